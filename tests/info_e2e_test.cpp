@@ -199,8 +199,8 @@ TEST_F(InfoTest, CommandLine) {
     run = RunTool("d88info", {"-"}, work_, no_room);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "d88info: cannot open -: cannot make a temporary copy in " +
-                  ws_.root() + "/missing: No such file or directory\n");
+              "d88info: cannot open -: cannot make a temporary copy: No such "
+              "file or directory\n");
   }
   // Options may follow the image.
   run = Info(Concat({DiskBuilder().Build(), DiskBuilder().Build()}),

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/port.h"
+#include "port/text.h"
 
 namespace d88 {
 
