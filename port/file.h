@@ -23,6 +23,18 @@ enum class FileKind : uint8_t {
   kDevice,  // a terminal or another character device
 };
 
+// What tells one file from every other on the host, whatever the names
+// that lead to it: two paths name one file when their identities are equal.
+struct FileIdentity {
+  uint64_t volume;
+  uint64_t file;
+
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume && file == other.file;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
 // An open file, closed on destruction.
 class File {
  public:
@@ -80,6 +92,9 @@ class File {
   Status WriteAll(const uint8_t* data, int32_t size);
   Status WriteAllAt(int64_t offset, const uint8_t* data, int32_t size);
 
+  // Host: sets *identity to the open file's identity.
+  Status GetIdentity(FileIdentity* identity) const;
+
   // Host: closes the file if one is open. The result tells whether data
   // written earlier reached the file (some file systems report a failed
   // write only here); success when no file was open.
@@ -93,6 +108,16 @@ class File {
 
 // Host: puts the file at from in place of to, replacing a file of that name.
 Status RenameReplacing(const char* from, const char* to);
+
+// Host: puts the file at from in place at to only if nothing of that name
+// exists, with no moment in which another file could take the name unseen:
+// fails, leaving both as they were, with a status that IsAlreadyExists
+// recognises when it does.
+Status RenameWithoutReplacing(const char* from, const char* to);
+
+// Host: sets *identity to the identity of the file at path, following
+// symbolic links.
+Status GetFileIdentity(const char* path, FileIdentity* identity);
 
 // Host: removes the file at path.
 Status RemoveFile(const char* path);

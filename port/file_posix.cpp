@@ -48,6 +48,19 @@ Status Adopt(int fd, intptr_t* handle, FileKind* kind) {
 char interrupt_path[256];
 volatile sig_atomic_t interrupt_path_set = 0;
 
+// rename that fails where to exists; -1 with EINVAL (or ENOSYS) where the
+// host or its file system has no such rename.
+int RenameNoReplace(const char* from, const char* to) {
+#if D88_HAVE_RENAMEAT2
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 extern "C" void RemoveAndReraise(int signal_number) {
   // Only calls that are safe in a signal handler: unlink, signal, raise.
   if (interrupt_path_set) unlink(interrupt_path);
@@ -163,6 +176,16 @@ Status File::WriteSomeAt(int64_t offset, const uint8_t* data, int32_t size,
   }
 }
 
+Status File::GetIdentity(FileIdentity* identity) const {
+  struct stat info;
+  if (fstat(static_cast<int>(handle_), &info) != 0) {
+    return Errno(Operation::kOpen);
+  }
+  *identity = {static_cast<uint64_t>(info.st_dev),
+               static_cast<uint64_t>(info.st_ino)};
+  return Status();
+}
+
 Status File::Close() {
   if (handle_ == kNoHandle) return Status();
   const int fd = static_cast<int>(handle_);
@@ -174,6 +197,26 @@ Status File::Close() {
 
 Status RenameReplacing(const char* from, const char* to) {
   return std::rename(from, to) == 0 ? Status() : Errno(Operation::kRename);
+}
+
+Status RenameWithoutReplacing(const char* from, const char* to) {
+  if (RenameNoReplace(from, to) == 0) return Status();
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    return Errno(Operation::kRename);
+  }
+  // The file system cannot rename so: a second name that fails where one
+  // exists, then the first removed, does the same in two steps.
+  if (link(from, to) != 0) return Errno(Operation::kRename);
+  unlink(from);
+  return Status();
+}
+
+Status GetFileIdentity(const char* path, FileIdentity* identity) {
+  struct stat info;
+  if (stat(path, &info) != 0) return Errno(Operation::kOpen);
+  *identity = {static_cast<uint64_t>(info.st_dev),
+               static_cast<uint64_t>(info.st_ino)};
+  return Status();
 }
 
 Status RemoveFile(const char* path) {

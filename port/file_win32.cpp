@@ -53,6 +53,17 @@ BOOL WINAPI RemoveOnControl(DWORD) {
   return FALSE;  // on to the default handler, which ends the process
 }
 
+Status IdentityOf(HANDLE handle, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return LastError(Operation::kOpen);
+  }
+  *identity = {
+      info.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return Status();
+}
+
 }  // namespace
 
 Status File::OpenForReading(const char* path, FileKind* kind) {
@@ -190,6 +201,10 @@ Status File::WriteSomeAt(int64_t offset, const uint8_t* data, int32_t size,
   return Status();
 }
 
+Status File::GetIdentity(FileIdentity* identity) const {
+  return IdentityOf(reinterpret_cast<HANDLE>(handle_), identity);
+}
+
 Status File::Close() {
   if (handle_ == kNoHandle) return Status();
   const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
@@ -207,6 +222,30 @@ Status RenameReplacing(const char* from, const char* to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? Status()
              : LastError(Operation::kRename);
+}
+
+Status RenameWithoutReplacing(const char* from, const char* to) {
+  Status status;
+  if (!WidePath(from, wide_path, Operation::kRename, &status) ||
+      !WidePath(to, wide_other_path, Operation::kRename, &status)) {
+    return status;
+  }
+  return MoveFileExW(wide_path, wide_other_path, MOVEFILE_WRITE_THROUGH)
+             ? Status()
+             : LastError(Operation::kRename);
+}
+
+Status GetFileIdentity(const char* path, FileIdentity* identity) {
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kOpen, &status)) return status;
+  // No access asked for, and folders allowed: only the identity is wanted.
+  const HANDLE handle = CreateFileW(
+      wide_path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kOpen);
+  status = IdentityOf(handle, identity);
+  CloseHandle(handle);
+  return status;
 }
 
 Status RemoveFile(const char* path) {
