@@ -35,6 +35,21 @@ struct FileIdentity {
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// What a path names, symbolic links followed.
+struct FileInfo {
+  FileKind kind;
+  int64_t size;  // in bytes, for a regular file
+  FileIdentity identity;
+  uint32_t permissions;   // the permission bits (07777) on POSIX; 0 on Windows
+  bool read_only;         // no write permission bit for anyone; on Windows,
+                          // the read-only attribute
+  uint32_t owner, group;  // POSIX user and group IDs; 0 on Windows
+};
+
+// The longest path ResolvePath and the temporary names beside an image
+// take, terminating zero included.
+constexpr size_t kMaxPath = 4096;
+
 // An open file, closed on destruction.
 class File {
  public:
@@ -95,6 +110,21 @@ class File {
   // Host: sets *identity to the open file's identity.
   Status GetIdentity(FileIdentity* identity) const;
 
+  // Host: makes what was written to the file last on the disk (fsync,
+  // FlushFileBuffers), so that a rename after it never leaves a name on an
+  // empty or half-written file after a power cut. Builds that turn syncing
+  // off (fuzzing) return success at once.
+  Status Sync();
+
+  // Host: makes the file size bytes long: cut, or extended with zeros that
+  // need not take disk space.
+  Status SetSize(int64_t size);
+
+  // Host: gives the file the permission bits of info (POSIX), and its owner
+  // and group where the process may; nothing on Windows, whose new files
+  // take their folder's permissions.
+  Status SetPermissionsOf(const FileInfo& info);
+
   // Host: closes the file if one is open. The result tells whether data
   // written earlier reached the file (some file systems report a failed
   // write only here); success when no file was open.
@@ -119,6 +149,26 @@ Status RenameWithoutReplacing(const char* from, const char* to);
 // symbolic links.
 Status GetFileIdentity(const char* path, FileIdentity* identity);
 
+// Host: fills *info for the file at path, following symbolic links. A
+// FIFO is looked at without being opened, so that this never waits.
+Status GetFileInfo(const char* path, FileInfo* info);
+
+// Host: success when this process may replace the file at path with a
+// changed copy: its permissions allow writing (a file with no write bit is
+// refused also to the superuser, since a rename would get past the mark)
+// and this user may open it for writing.
+Status CheckWritable(const char* path);
+
+// Host: fills resolved (size bytes) with the absolute path of the file that
+// path finally names, every symbolic link followed, in the form the file
+// calls take.
+Status ResolvePath(const char* path, char* resolved, size_t size);
+
+// Host: makes the name of a file just renamed in the folder that holds path
+// last on the disk (POSIX: the folder synced; Windows renames write through
+// already).
+Status SyncFolderOf(const char* path);
+
 // Host: removes the file at path.
 Status RemoveFile(const char* path);
 
@@ -139,15 +189,20 @@ uint32_t ProcessNumber();
 void SetUpFileWriting();
 
 // Host: while held, an interruption waits, so that a file can be created
-// and named for removal with no moment between the two. Hold and release
-// in pairs; holds do not nest.
+// and named for removal with no moment between the two, or several files
+// renamed in place with none of them left out. Hold and release in pairs;
+// holds do not nest.
 void HoldInterruptions(bool hold);
 
-// Host: names the file an interruption removes from now on; null for none.
-// The path (at most 255 bytes) is copied, so that the handler finds it ready
-// without calling anything that is unsafe in a signal handler. Returns false,
-// naming none, when the path is too long.
-bool RemoveOnInterrupt(const char* path);
+// How many files an interruption can remove.
+constexpr int kInterruptSlots = 4;
+
+// Host: names the file that an interruption removes from now on in slot
+// (0 to kInterruptSlots - 1); null for none. The path (shorter than
+// kMaxPath) is copied, so that the handler finds it ready without calling
+// anything that is unsafe in a signal handler. Returns false, naming none
+// in that slot, when the path is too long.
+bool RemoveOnInterrupt(int slot, const char* path);
 
 }  // namespace port
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +45,24 @@ Status Adopt(int fd, intptr_t* handle, FileKind* kind) {
   return Status();
 }
 
-// The file an interruption removes, kept ready for the signal handler.
-char interrupt_path[256];
-volatile sig_atomic_t interrupt_path_set = 0;
+// The files an interruption removes, kept ready for the signal handler.
+char interrupt_paths[kInterruptSlots][kMaxPath];
+volatile sig_atomic_t interrupt_path_set[kInterruptSlots] = {};
+
+// Off in fuzzing builds, where thousands of runs a second must not each
+// wait for the disk.
+constexpr bool kSyncToDisk = D88_SYNC_TO_DISK != 0;
+
+void FillInfo(const struct stat& stat_info, FileInfo* info) {
+  info->kind = KindOf(stat_info);
+  info->size = static_cast<int64_t>(stat_info.st_size);
+  info->identity = {static_cast<uint64_t>(stat_info.st_dev),
+                    static_cast<uint64_t>(stat_info.st_ino)};
+  info->permissions = static_cast<uint32_t>(stat_info.st_mode & 07777);
+  info->read_only = (stat_info.st_mode & 0222) == 0;
+  info->owner = static_cast<uint32_t>(stat_info.st_uid);
+  info->group = static_cast<uint32_t>(stat_info.st_gid);
+}
 
 // rename that fails where to exists; -1 with EINVAL (or ENOSYS) where the
 // host or its file system has no such rename.
@@ -63,7 +79,9 @@ int RenameNoReplace(const char* from, const char* to) {
 
 extern "C" void RemoveAndReraise(int signal_number) {
   // Only calls that are safe in a signal handler: unlink, signal, raise.
-  if (interrupt_path_set) unlink(interrupt_path);
+  for (int slot = 0; slot < kInterruptSlots; ++slot) {
+    if (interrupt_path_set[slot]) unlink(interrupt_paths[slot]);
+  }
   signal(signal_number, SIG_DFL);
   // Delivered once this handler returns, with the default action.
   raise(signal_number);
@@ -186,6 +204,40 @@ Status File::GetIdentity(FileIdentity* identity) const {
   return Status();
 }
 
+Status File::Sync() {
+  if (!kSyncToDisk) return Status();
+  for (;;) {
+    if (fsync(static_cast<int>(handle_)) == 0) return Status();
+    if (errno != EINTR) return Errno(Operation::kSync);
+  }
+}
+
+Status File::SetSize(int64_t size) {
+  for (;;) {
+    if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0) {
+      return Status();
+    }
+    if (errno != EINTR) return Errno(Operation::kWrite);
+  }
+}
+
+Status File::SetPermissionsOf(const FileInfo& info) {
+  const int fd = static_cast<int>(handle_);
+  struct stat own;
+  if (fstat(fd, &own) != 0) return Errno(Operation::kPermissions);
+  // The owner and group first: changing them may clear set-ID bits, which
+  // the mode then puts back. Only the superuser may give a file away, and a
+  // group only its members: where that is refused the file stays this
+  // user's, as any file the user writes.
+  if (own.st_uid != info.owner || own.st_gid != info.group) {
+    (void)!fchown(fd, static_cast<uid_t>(info.owner),
+                  static_cast<gid_t>(info.group));
+  }
+  return fchmod(fd, static_cast<mode_t>(info.permissions)) == 0
+             ? Status()
+             : Errno(Operation::kPermissions);
+}
+
 Status File::Close() {
   if (handle_ == kNoHandle) return Status();
   const int fd = static_cast<int>(handle_);
@@ -217,6 +269,55 @@ Status GetFileIdentity(const char* path, FileIdentity* identity) {
   *identity = {static_cast<uint64_t>(info.st_dev),
                static_cast<uint64_t>(info.st_ino)};
   return Status();
+}
+
+Status GetFileInfo(const char* path, FileInfo* info) {
+  struct stat stat_info;
+  if (stat(path, &stat_info) != 0) return Errno(Operation::kInspect);
+  FillInfo(stat_info, info);
+  return Status();
+}
+
+Status CheckWritable(const char* path) {
+  FileInfo info;
+  const Status status = GetFileInfo(path, &info);
+  if (!status.ok()) return status;
+  if (info.read_only)
+    return Status::Own(Operation::kOpen, OwnReason::kReadOnly);
+  return access(path, W_OK) == 0 ? Status() : Errno(Operation::kOpen);
+}
+
+Status ResolvePath(const char* path, char* resolved, size_t size) {
+  char full[PATH_MAX];
+  if (realpath(path, full) == nullptr) return Errno(Operation::kInspect);
+  if (std::strlen(full) >= size) {
+    return Status::FromErrno(Operation::kInspect, ENAMETOOLONG);
+  }
+  std::strcpy(resolved, full);
+  return Status();
+}
+
+Status SyncFolderOf(const char* path) {
+  if (!kSyncToDisk) return Status();
+  char folder[kMaxPath];
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::strcpy(folder, ".");
+  } else if (slash == path) {
+    std::strcpy(folder, "/");
+  } else {
+    const size_t length = static_cast<size_t>(slash - path);
+    if (length >= sizeof folder) {
+      return Status::FromErrno(Operation::kSync, ENAMETOOLONG);
+    }
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+  }
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Errno(Operation::kSync);
+  const Status status = fsync(fd) == 0 ? Status() : Errno(Operation::kSync);
+  close(fd);
+  return status;
 }
 
 Status RemoveFile(const char* path) {
@@ -262,13 +363,13 @@ void HoldInterruptions(bool hold) {
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
 }
 
-bool RemoveOnInterrupt(const char* path) {
-  interrupt_path_set = 0;
+bool RemoveOnInterrupt(int slot, const char* path) {
+  interrupt_path_set[slot] = 0;
   if (path == nullptr) return true;
   const size_t length = std::strlen(path);
-  if (length >= sizeof interrupt_path) return false;
-  std::memcpy(interrupt_path, path, length + 1);
-  interrupt_path_set = 1;
+  if (length >= kMaxPath) return false;
+  std::memcpy(interrupt_paths[slot], path, length + 1);
+  interrupt_path_set[slot] = 1;
   return true;
 }
 

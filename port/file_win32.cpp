@@ -42,15 +42,32 @@ FileKind KindOf(HANDLE handle) {
 // Taken by HoldInterruptions and by the console's interruption handler,
 // which runs on a thread of its own.
 SRWLOCK interrupt_lock = SRWLOCK_INIT;
-wchar_t interrupt_path[256];
-volatile LONG interrupt_path_set = 0;
+wchar_t interrupt_paths[kInterruptSlots][kMaxPath];
+volatile LONG interrupt_path_set[kInterruptSlots] = {};
+
+// Off in fuzzing builds.
+constexpr bool kSyncToDisk = D88_SYNC_TO_DISK != 0;
 
 BOOL WINAPI RemoveOnControl(DWORD) {
   // Never released: the process ends once the handlers have run, and no
   // further file may be started meanwhile.
   AcquireSRWLockExclusive(&interrupt_lock);
-  if (interrupt_path_set) DeleteFileW(interrupt_path);
+  for (int slot = 0; slot < kInterruptSlots; ++slot) {
+    if (interrupt_path_set[slot]) DeleteFileW(interrupt_paths[slot]);
+  }
   return FALSE;  // on to the default handler, which ends the process
+}
+
+// Opens path for nothing but questions about it; folders too.
+HANDLE OpenToInspect(const char* path, Status* status) {
+  if (!WidePath(path, wide_path, Operation::kInspect, status)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE handle = CreateFileW(
+      wide_path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) *status = LastError(Operation::kInspect);
+  return handle;
 }
 
 Status IdentityOf(HANDLE handle, FileIdentity* identity) {
@@ -205,6 +222,26 @@ Status File::GetIdentity(FileIdentity* identity) const {
   return IdentityOf(reinterpret_cast<HANDLE>(handle_), identity);
 }
 
+Status File::Sync() {
+  if (!kSyncToDisk) return Status();
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(handle_))
+             ? Status()
+             : LastError(Operation::kSync);
+}
+
+Status File::SetSize(int64_t size) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+  LARGE_INTEGER at;
+  at.QuadPart = size;
+  if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(handle)) {
+    return LastError(Operation::kWrite);
+  }
+  return Status();
+}
+
+Status File::SetPermissionsOf(const FileInfo&) { return Status(); }
+
 Status File::Close() {
   if (handle_ == kNoHandle) return Status();
   const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
@@ -248,6 +285,68 @@ Status GetFileIdentity(const char* path, FileIdentity* identity) {
   return status;
 }
 
+Status GetFileInfo(const char* path, FileInfo* info) {
+  Status status;
+  const HANDLE handle = OpenToInspect(path, &status);
+  if (handle == INVALID_HANDLE_VALUE) return status;
+  BY_HANDLE_FILE_INFORMATION by_handle;
+  if (!GetFileInformationByHandle(handle, &by_handle)) {
+    status = LastError(Operation::kInspect);
+    CloseHandle(handle);
+    return status;
+  }
+  *info = {};
+  info->kind = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? FileKind::kFolder
+                   : KindOf(handle);
+  info->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(by_handle.nFileSizeHigh) << 32) |
+      by_handle.nFileSizeLow);
+  info->identity = {by_handle.dwVolumeSerialNumber,
+                    (static_cast<uint64_t>(by_handle.nFileIndexHigh) << 32) |
+                        by_handle.nFileIndexLow};
+  info->read_only = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  CloseHandle(handle);
+  return Status();
+}
+
+Status CheckWritable(const char* path) {
+  FileInfo info;
+  Status status = GetFileInfo(path, &info);
+  if (!status.ok()) return status;
+  if (info.read_only)
+    return Status::Own(Operation::kOpen, OwnReason::kReadOnly);
+  // Opening for writing asks the file's permissions; nothing is changed.
+  const HANDLE handle =
+      CreateFileW(wide_path, GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kOpen);
+  CloseHandle(handle);
+  return Status();
+}
+
+Status ResolvePath(const char* path, char* resolved, size_t size) {
+  Status status;
+  const HANDLE handle = OpenToInspect(path, &status);
+  if (handle == INVALID_HANDLE_VALUE) return status;
+  const DWORD units = GetFinalPathNameByHandleW(
+      handle, wide_other_path, kMaxWideText, FILE_NAME_NORMALIZED);
+  CloseHandle(handle);
+  if (units == 0 || units >= static_cast<DWORD>(kMaxWideText)) {
+    return LastError(Operation::kInspect);
+  }
+  const int bytes = WideCharToMultiByte(
+      CP_UTF8, 0, wide_other_path, static_cast<int>(units), resolved,
+      static_cast<int>(size) - 1, nullptr, nullptr);
+  if (bytes <= 0) return LastError(Operation::kInspect);
+  resolved[bytes] = '\0';
+  return Status();
+}
+
+// A rename with MOVEFILE_WRITE_THROUGH returns once it is on the disk.
+Status SyncFolderOf(const char*) { return Status(); }
+
 Status RemoveFile(const char* path) {
   Status status;
   if (!WidePath(path, wide_path, Operation::kRemove, &status)) return status;
@@ -280,13 +379,14 @@ void HoldInterruptions(bool hold) {
   }
 }
 
-bool RemoveOnInterrupt(const char* path) {
-  interrupt_path_set = 0;
+bool RemoveOnInterrupt(int slot, const char* path) {
+  interrupt_path_set[slot] = 0;
   if (path == nullptr) return true;
-  if (Utf8ToWide(path, std::strlen(path), interrupt_path, 256) <= 0) {
+  if (Utf8ToWide(path, std::strlen(path), interrupt_paths[slot],
+                 static_cast<int>(kMaxPath)) <= 0) {
     return false;
   }
-  interrupt_path_set = 1;
+  interrupt_path_set[slot] = 1;
   return true;
 }
 

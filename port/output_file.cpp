@@ -23,7 +23,7 @@ Status WriteWholeFile(const char* name, const uint8_t* data, int32_t size) {
     status = file.CreateNew(temp_name);
     if (!IsAlreadyExists(status)) break;
   }
-  if (status.ok()) RemoveOnInterrupt(temp_name);
+  if (status.ok()) RemoveOnInterrupt(0, temp_name);
   HoldInterruptions(false);
   if (!status.ok()) return status;
   status = file.WriteAll(data, size);
@@ -33,7 +33,7 @@ Status WriteWholeFile(const char* name, const uint8_t* data, int32_t size) {
   // Removed before it is forgotten: an interruption in between finds it
   // gone, never left behind.
   if (!status.ok()) RemoveFile(temp_name);
-  RemoveOnInterrupt(nullptr);
+  RemoveOnInterrupt(0, nullptr);
   return status;
 }
 

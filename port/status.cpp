@@ -26,6 +26,12 @@ const char* OperationName(Operation operation) {
       return "change folder";
     case Operation::kCopy:
       return "make a temporary copy";
+    case Operation::kSync:
+      return "sync to disk";
+    case Operation::kInspect:
+      return "inspect";
+    case Operation::kPermissions:
+      return "set permissions";
   }
   return "";
 }
@@ -43,6 +49,10 @@ const char* OwnReasonText(uint32_t code) {
       return "No free temporary name";
     case OwnReason::kNameNotRepresented:
       return "Name cannot be spelled on this host";
+    case OwnReason::kReadOnly:
+      return "The file is read-only";
+    case OwnReason::kNotRegularFile:
+      return "Not a regular file";
   }
   return "Unknown reason";
 }

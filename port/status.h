@@ -27,6 +27,9 @@ enum class Operation : uint8_t {
   kChangeFolder,  // entering a folder
   kCopy,          // copying a stream that cannot be read at a position
                   // into a temporary file
+  kSync,          // making written data last on the disk
+  kInspect,       // finding what a path names: its kind, identity, target
+  kPermissions,   // giving a file the permissions of another
 };
 
 // Reasons that are this layer's own rather than the system's.
@@ -35,6 +38,8 @@ enum class OwnReason : uint32_t {
   kIsDevice,            // a terminal or other device, which is no image
   kNoTemporaryName,     // every temporary name tried was taken
   kNameNotRepresented,  // a name this host cannot spell
+  kReadOnly,            // the file's permissions allow no writing
+  kNotRegularFile,      // standard input, a pipe, a device: no file to replace
 };
 
 class Status {

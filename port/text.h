@@ -53,6 +53,14 @@ constexpr size_t kMaxHostFileName = 64;
 // the rules every host shares (not empty, not "." or "..", no '/').
 bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]);
 
+// Fills cp932 (room bytes) with the host file name host_name (as
+// GetArguments gives names) spelled in code page 932, zero-terminated:
+// unchanged where text is not converted, else converted from the locale's
+// code set (POSIX) or from UTF-8 (Windows) with no best-fit stand-ins.
+// Returns false when a character has no code page 932 spelling or the
+// result does not fit.
+bool HostNameToCp932(const char* host_name, char* cp932, size_t room);
+
 }  // namespace port
 
 #endif  // PORT_TEXT_H_

@@ -29,6 +29,8 @@ iconv_t FromCp932() {
 // report alike.
 iconv_t to_locale = kNoConverter;
 bool ascii_is_ascii = false;
+// The locale's code set, for the converter back to code page 932.
+const char* locale_code_set = "";
 
 bool IsAsciiCodeSet(const char* code_set) {
   // The names C libraries give the code set of the C and POSIX locales.
@@ -73,6 +75,7 @@ void SetUpText() {
   const char* code_set = nl_langinfo(CODESET);
   if (!IsAsciiCodeSet(code_set) && FromCp932() != kNoConverter) {
     to_locale = iconv_open(code_set, "UTF-32LE");
+    locale_code_set = code_set;
   }
   if (to_locale == kNoConverter) return;
   // Where the code set spells ASCII as ASCII, as nearly all do, text that is
@@ -181,6 +184,30 @@ bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {
   // system would take one as a folder: make sure.
   return std::strchr(host_name, '/') == nullptr &&
          std::strcmp(host_name, ".") != 0 && std::strcmp(host_name, "..") != 0;
+}
+
+bool HostNameToCp932(const char* host_name, char* cp932, size_t room) {
+  const size_t length = std::strlen(host_name);
+  if (!ConvertsText()) {
+    if (length >= room) return false;
+    std::memcpy(cp932, host_name, length + 1);
+    return true;
+  }
+  static const iconv_t to_cp932 = iconv_open("CP932", locale_code_set);
+  if (to_cp932 == kNoConverter || room == 0) return false;
+  iconv(to_cp932, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(host_name);
+  size_t in_left = length;
+  char* out = cp932;
+  size_t out_left = room - 1;
+  if (iconv(to_cp932, &in, &in_left, &out, &out_left) ==
+          static_cast<size_t>(-1) ||
+      iconv(to_cp932, nullptr, nullptr, &out, &out_left) ==
+          static_cast<size_t>(-1)) {
+    return false;
+  }
+  *out = '\0';
+  return true;
 }
 
 }  // namespace port
