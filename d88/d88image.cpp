@@ -30,12 +30,14 @@ D88Image::D88Image(ReaderCache* cache)
       selected_slot_(0),
       track_offsets_(),
       media_type_(-1),
+      write_protected_(false),
       disk_name_() {}
 
 void D88Image::ClearSelection() {
   disk_offset_ = -1;
   media_type_ = -1;
   disk_size_ = 0;
+  write_protected_ = false;
   std::memset(disk_name_, 0, sizeof disk_name_);
 }
 
@@ -129,6 +131,7 @@ bool D88Image::SelectDisk(int32_t index) {
     track_offsets_[t] = ReadLe32(header + kTrackTableOffset + 4 * t);
   }
   media_type_ = header[kMediaTypeOffset];
+  write_protected_ = header[kWriteProtectOffset] == kWriteProtected;
   disk_size_ = ReadLe32(header + kDiskSizeOffset);
   // The name ends at its first zero byte; the field need not contain one.
   for (int32_t i = 0; i < kDiskNameSize && header[i] != 0; ++i) {
@@ -175,6 +178,70 @@ int32_t D88Image::ReadSector(int32_t track, int32_t c, int32_t h, int32_t r,
     return 0;
   }
   return wanted;
+}
+
+LookupEnd D88Image::LocateSector(int32_t track, int32_t c, int32_t h, int32_t r,
+                                 int32_t n, SectorPlace* place) {
+  int64_t position = 0;
+  if (!FindTrack(track, &position)) return LookupEnd::kNoTrack;
+  CachedFile* file = &files_[selected_slot_];
+  const SectorFind found = cache_->walks.Find(file, position, c, h, r, n);
+  if (found.end == LookupEnd::kReadError) failure_ = file->short_read_status();
+  if (found.end != LookupEnd::kFound) return found.end;
+  const int64_t data = found.offset + kRecordHeaderSize;
+  // The data's last byte is there only if all of it is.
+  uint8_t last = 0;
+  if (found.length > 0 && file->Read(data + found.length - 1, &last, 1) < 1) {
+    failure_ = file->short_read_status();
+    return failure_.ok() ? LookupEnd::kCutShort : LookupEnd::kReadError;
+  }
+  *place = {file_numbers_[selected_slot_], data, found.length};
+  return LookupEnd::kFound;
+}
+
+bool D88Image::MeasureWalk(int32_t track, int64_t limit, WalkExtent* extent) {
+  int64_t position = 0;
+  if (!FindTrack(track, &position)) return false;
+  CachedFile& file = files_[selected_slot_];
+  *extent = {file_numbers_[selected_slot_], position, position,
+             LookupEnd::kNotFound, false};
+  int64_t step = 0;
+  for (int64_t i = 0;; ++i) {
+    RecordHeader header;
+    if (!file.ReadRecordHeader(position, step, &header)) {
+      failure_ = file.short_read_status();
+      extent->ends =
+          failure_.ok() ? LookupEnd::kCutShort : LookupEnd::kReadError;
+      return true;
+    }
+    // A count of 0 ends a lookup before the record could match: only its
+    // header is read.
+    const int64_t end =
+        position + kRecordHeaderSize + (header.count == 0 ? 0 : header.length);
+    if (end > limit) {
+      extent->past_limit = true;
+      extent->end = end;
+      return true;
+    }
+    if (header.count == 0) {
+      extent->ends = LookupEnd::kCountZero;
+      extent->end = end;
+      return true;
+    }
+    if (i == header.count - 1) {
+      extent->end = end;
+      // The walk's last byte is in the file only if the file reaches it.
+      uint8_t last = 0;
+      if (header.length > 0 && file.Read(end - 1, &last, 1) < 1) {
+        failure_ = file.short_read_status();
+        extent->ends =
+            failure_.ok() ? LookupEnd::kCutShort : LookupEnd::kReadError;
+      }
+      return true;
+    }
+    step = kRecordHeaderSize + header.length;
+    position += step;
+  }
 }
 
 int32_t D88Image::ReadSectors(int32_t track, int32_t c, int32_t h, int32_t r,

@@ -38,6 +38,28 @@ struct RunStop {
   int32_t last_got;
 };
 
+// Where a sector's data lies: which image file (as GetDiskFile numbers
+// them), the offset of its first data byte there, and the record's data
+// length.
+struct SectorPlace {
+  int32_t file;
+  int64_t offset;
+  int32_t length;
+};
+
+// The bytes a track's sector lookups walk over: from the first record header
+// to the end of the last record that can be matched (the header alone of a
+// record whose count of 0 ends the walk).
+struct WalkExtent {
+  int32_t file;     // as GetDiskFile numbers the image files
+  int64_t start;    // offset of the first record header
+  int64_t end;      // one past the walk's last byte
+  LookupEnd ends;   // kNotFound or kCountZero for a walk that ends as counted;
+                    // kCutShort when the file ends inside a record;
+                    // kReadError
+  bool past_limit;  // the walk went on past the limit it was measured to
+};
+
 // A reader is small and may live anywhere; its cache is not inside it.
 class D88Image {
  public:
@@ -107,6 +129,16 @@ class D88Image {
   // selected.
   int32_t GetDiskFile() const;
 
+  // The offset of track's first record in the selected disk's file; -1 when
+  // no file is open or the track is absent.
+  int64_t GetTrackStart(int32_t track) const {
+    int64_t position = -1;
+    return FindTrack(track, &position) ? position : -1;
+  }
+
+  // True when the selected disk's header marks it write-protected.
+  bool IsWriteProtected() const { return write_protected_; }
+
   // True when track is 0 to 163 and its table entry in the selected disk is
   // above 0 and not above the disk size.
   bool IsTrackPresent(int32_t track) const;
@@ -130,6 +162,21 @@ class D88Image {
   // lookup of the run ended. Requires room for total bytes in dest.
   int32_t ReadSectors(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
                       uint8_t* dest, int32_t total, RunStop* stop = nullptr);
+
+  // Looks the sector up as ReadSector does, without reading its data, and
+  // fills *place on success. Returns how the lookup ended: kFound only when
+  // all of the record's data lies in the file, kCutShort when the file ends
+  // inside it.
+  LookupEnd LocateSector(int32_t track, int32_t c, int32_t h, int32_t r,
+                         int32_t n, SectorPlace* place);
+
+  // Walks track's records as a lookup that matches nothing does and fills
+  // *extent with the bytes the walk covers. The walk stops early, with
+  // past_limit set, at the first record that reaches past limit (an offset
+  // in the disk's file), so that a walk running on into other tracks costs
+  // no more than the bytes up to the limit. Returns false when no file is
+  // open or the track is absent.
+  bool MeasureWalk(int32_t track, int64_t limit, WalkExtent* extent);
 
   // Lists the IDs of the records of track in walk order, 4 bytes each (C, H,
   // R, N), as many whole entries as capacity holds. Unlike a sector lookup it
@@ -173,6 +220,7 @@ class D88Image {
   int32_t selected_slot_;
   int32_t track_offsets_[kTrackCount];
   int32_t media_type_;
+  bool write_protected_;
   char disk_name_[kDiskNameSize + 1];
 };
 

@@ -11,6 +11,7 @@
 //
 //   disk header, 688 bytes:
 //     0x00  16 bytes   name, zero-padded (no terminator when all 16 are used)
+//     0x1A   1 byte    0x10 when the disk is marked write-protected
 //     0x1B   1 byte    media type
 //     0x1C   4 bytes   disk size, header included
 //     0x20 164 x 4     track offsets from the start of the header; 0 = absent
@@ -39,6 +40,8 @@ constexpr int32_t kDiskNameSize = 16;
 constexpr int32_t kRecordHeaderSize = 16;
 
 // Byte positions inside a disk header.
+constexpr int32_t kWriteProtectOffset = 0x1A;
+constexpr uint8_t kWriteProtected = 0x10;
 constexpr int32_t kMediaTypeOffset = 0x1B;
 constexpr int32_t kDiskSizeOffset = 0x1C;
 constexpr int32_t kTrackTableOffset = 0x20;

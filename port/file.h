@@ -38,6 +38,7 @@ struct FileIdentity {
 // What a path names, symbolic links followed.
 struct FileInfo {
   FileKind kind;
+  bool regular;  // a plain file: no folder, device, pipe or socket
   int64_t size;  // in bytes, for a regular file
   FileIdentity identity;
   uint32_t permissions;   // the permission bits (07777) on POSIX; 0 on Windows
@@ -195,7 +196,7 @@ void SetUpFileWriting();
 void HoldInterruptions(bool hold);
 
 // How many files an interruption can remove.
-constexpr int kInterruptSlots = 4;
+constexpr int kInterruptSlots = 64;
 
 // Host: names the file that an interruption removes from now on in slot
 // (0 to kInterruptSlots - 1); null for none. The path (shorter than

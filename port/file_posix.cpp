@@ -55,6 +55,7 @@ constexpr bool kSyncToDisk = D88_SYNC_TO_DISK != 0;
 
 void FillInfo(const struct stat& stat_info, FileInfo* info) {
   info->kind = KindOf(stat_info);
+  info->regular = S_ISREG(stat_info.st_mode);
   info->size = static_cast<int64_t>(stat_info.st_size);
   info->identity = {static_cast<uint64_t>(stat_info.st_dev),
                     static_cast<uint64_t>(stat_info.st_ino)};

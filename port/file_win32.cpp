@@ -299,6 +299,7 @@ Status GetFileInfo(const char* path, FileInfo* info) {
   info->kind = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                    ? FileKind::kFolder
                    : KindOf(handle);
+  info->regular = info->kind == FileKind::kPositional;
   info->size = static_cast<int64_t>(
       (static_cast<uint64_t>(by_handle.nFileSizeHigh) << 32) |
       by_handle.nFileSizeLow);
