@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -240,6 +242,13 @@ RunResult RunTool(const std::string& program,
       const rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                             static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (!options.user.empty()) {
+      const passwd* user = getpwnam(options.user.c_str());
+      if (user == nullptr || setgroups(0, nullptr) != 0 ||
+          setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) {
+        _exit(126);
+      }
     }
     setenv("LC_ALL", locale.c_str(), 1);
     for (const std::string& setting : options.environment) {

@@ -75,6 +75,7 @@ struct RunOptions {
                                  // stdin is /dev/null
   int64_t file_size_limit = -1;  // the most bytes a file may grow to
   std::vector<std::string> environment;  // more "NAME=VALUE" settings
+  std::string user;  // run as this user (needs the superuser); empty: as is
 };
 
 // The full path of program (e.g. "d88extract") under test.
