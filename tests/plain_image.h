@@ -45,32 +45,40 @@ class PlainImage {
     return true;
   }
 
+  // Walks track for the first record with ID (c, h, r, n): sets *data to
+  // the offset of its data and *length to its data length.
+  d88::LookupEnd Locate(int32_t track, int32_t c, int32_t h, int32_t r,
+                        int32_t n, int64_t* data, int32_t* length) const {
+    int64_t position = 0;
+    if (!TrackStart(track, &position)) return d88::LookupEnd::kNoTrack;
+    for (int64_t i = 0;; ++i) {
+      if (!Has(position, 16)) return d88::LookupEnd::kCutShort;
+      const uint8_t* header = bytes_ + position;
+      const int32_t count = header[4] | header[5] << 8;
+      *length = header[14] | header[15] << 8;
+      if (count == 0) return d88::LookupEnd::kCountZero;
+      if (header[0] == c && header[1] == h && header[2] == r &&
+          header[3] == n) {
+        *data = position + 16;
+        return d88::LookupEnd::kFound;
+      }
+      if (i == count - 1) return d88::LookupEnd::kNotFound;
+      position += 16 + *length;
+    }
+  }
+
   int32_t ReadSector(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
                      uint8_t* dest, int32_t capacity,
                      d88::LookupEnd* end) const {
-    int64_t position = 0;
-    if (!TrackStart(track, &position))
-      return Ends(end, d88::LookupEnd::kNoTrack);
-    for (int64_t i = 0;; ++i) {
-      if (!Has(position, 16)) return Ends(end, d88::LookupEnd::kCutShort);
-      const uint8_t* header = bytes_ + position;
-      const int32_t count = header[4] | header[5] << 8;
-      const int32_t length = header[14] | header[15] << 8;
-      if (count == 0) return Ends(end, d88::LookupEnd::kCountZero);
-      if (header[0] == c && header[1] == h && header[2] == r &&
-          header[3] == n) {
-        const int32_t wanted =
-            capacity < 0 ? 0 : (length < capacity ? length : capacity);
-        if (!Has(position + 16, wanted)) {
-          return Ends(end, d88::LookupEnd::kCutShort);
-        }
-        std::memcpy(dest, bytes_ + position + 16, static_cast<size_t>(wanted));
-        *end = d88::LookupEnd::kFound;
-        return wanted;
-      }
-      if (i == count - 1) return Ends(end, d88::LookupEnd::kNotFound);
-      position += 16 + length;
-    }
+    int64_t data = 0;
+    int32_t length = 0;
+    *end = Locate(track, c, h, r, n, &data, &length);
+    if (*end != d88::LookupEnd::kFound) return 0;
+    const int32_t wanted =
+        capacity < 0 ? 0 : (length < capacity ? length : capacity);
+    if (!Has(data, wanted)) return Ends(end, d88::LookupEnd::kCutShort);
+    std::memcpy(dest, bytes_ + data, static_cast<size_t>(wanted));
+    return wanted;
   }
 
   int32_t ReadSectors(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
