@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -633,6 +634,90 @@ TEST_F(KeptWalkTest, MoreWalksThanTheReaderKeeps) {
     }
   }
   ExpectPlainResults(b.Build(), kTrackCount);
+}
+
+// --- Where sectors lie
+// --------------------------------------------------------
+
+TEST_F(D88ImageTest, LocateSectorSaysWhereTheDataLies) {
+  DiskBuilder a("A");
+  a.AddSector(0, 0, 0, 1, 3, Filled(1024, 1))
+      .AddSector(0, 0, 0, 2, 3, Filled(256, 2));
+  Record cut;
+  cut.r = 3;
+  cut.data_length = 1024;  // more than the file holds
+  cut.data = Filled(100, 3);
+  a.AddRecord(0, cut);
+  const Bytes b =
+      DiskBuilder("B").AddSector(4, 2, 0, 7, 3, Filled(10, 4)).Build();
+  OpenBytes(a.Build());
+  const std::string second = dir_.File("second");
+  ASSERT_TRUE(d88test::WriteBytes(second, b));
+  ASSERT_TRUE(image_->AddFile(second.c_str()));
+  ASSERT_TRUE(image_->SelectDisk(0));
+  SectorPlace place;
+  ASSERT_EQ(image_->LocateSector(0, 0, 0, 1, 3, &place), LookupEnd::kFound);
+  EXPECT_EQ(place.file, 0);
+  EXPECT_EQ(place.offset, kHeader + 16);
+  EXPECT_EQ(place.length, 1024);
+  ASSERT_EQ(image_->LocateSector(0, 0, 0, 2, 3, &place), LookupEnd::kFound);
+  EXPECT_EQ(place.offset, kHeader + 16 + 1024 + 16);
+  EXPECT_EQ(place.length, 256);
+  EXPECT_EQ(image_->LocateSector(0, 0, 0, 3, 3, &place), LookupEnd::kCutShort);
+  EXPECT_EQ(image_->LocateSector(0, 0, 0, 9, 3, &place), LookupEnd::kNotFound);
+  EXPECT_EQ(image_->LocateSector(1, 0, 0, 1, 3, &place), LookupEnd::kNoTrack);
+  ASSERT_TRUE(image_->SelectDisk(1));
+  ASSERT_EQ(image_->LocateSector(4, 2, 0, 7, 3, &place), LookupEnd::kFound);
+  EXPECT_EQ(place.file, 1);
+  EXPECT_EQ(place.offset, kHeader + 16);
+}
+
+TEST_F(D88ImageTest, MeasureWalkCoversWhatLookupsRead) {
+  DiskBuilder disk("A");
+  disk.AddSector(0, 0, 0, 1, 3, Filled(100, 1))
+      .AddSector(0, 0, 0, 2, 3, Filled(50, 2));
+  Record zero;  // a count of 0 ends the walk after its header
+  zero.count = 0;
+  zero.data = Filled(30, 3);
+  disk.AddRecord(1, zero);
+  Record cut;
+  cut.data_length = 500;
+  cut.data = Filled(20, 4);
+  disk.AddRecord(2, cut);
+  const Bytes bytes = disk.Build();
+  OpenBytes(bytes);
+  ASSERT_TRUE(image_->SelectDisk(0));
+  const int64_t track0 = image_->GetTrackStart(0);
+  EXPECT_EQ(track0, kHeader);
+  WalkExtent extent;
+  ASSERT_TRUE(image_->MeasureWalk(0, INT64_MAX, &extent));
+  EXPECT_EQ(extent.start, kHeader);
+  EXPECT_EQ(extent.end, kHeader + 16 + 100 + 16 + 50);
+  EXPECT_EQ(extent.ends, LookupEnd::kNotFound);
+  EXPECT_FALSE(extent.past_limit);
+  // Stopped at the first record that reaches past the limit.
+  ASSERT_TRUE(image_->MeasureWalk(0, kHeader + 16 + 100 + 10, &extent));
+  EXPECT_TRUE(extent.past_limit);
+  ASSERT_TRUE(image_->MeasureWalk(1, INT64_MAX, &extent));
+  EXPECT_EQ(extent.end - extent.start, 16);
+  EXPECT_EQ(extent.ends, LookupEnd::kCountZero);
+  ASSERT_TRUE(image_->MeasureWalk(2, INT64_MAX, &extent));
+  EXPECT_EQ(extent.ends, LookupEnd::kCutShort);
+  EXPECT_FALSE(image_->MeasureWalk(3, INT64_MAX, &extent));
+  EXPECT_EQ(image_->GetTrackStart(3), -1);
+}
+
+TEST_F(D88ImageTest, WriteProtectMark) {
+  Bytes disk = DiskBuilder("A").Build();
+  OpenBytes(d88test::Concat({disk, disk}));
+  ASSERT_TRUE(image_->SelectDisk(0));
+  EXPECT_FALSE(image_->IsWriteProtected());
+  disk[0x1A] = 0x10;
+  OpenBytes(disk);
+  ASSERT_TRUE(image_->SelectDisk(0));
+  EXPECT_TRUE(image_->IsWriteProtected());
+  EXPECT_FALSE(image_->SelectDisk(1));
+  EXPECT_FALSE(image_->IsWriteProtected());
 }
 
 }  // namespace

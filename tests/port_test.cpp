@@ -5,6 +5,7 @@
 // written in place, renames that never replace, and file identities.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +229,107 @@ TEST_F(OutputFileTest, IdentitiesTellFilesApartWhateverTheirNames) {
   ASSERT_TRUE(file.GetIdentity(&opened).ok());
   EXPECT_EQ(opened, a);
   EXPECT_EQ(GetFileIdentity("missing", &a).operation(), Operation::kOpen);
+}
+
+TEST_F(OutputFileTest, WhatAPathNames) {
+  ASSERT_TRUE(d88test::WriteBytes(dir_.File("a"), Counting(300)));
+  ASSERT_EQ(chmod("a", 0640), 0);
+  ASSERT_EQ(mkdir("sub", 0755), 0);
+  ASSERT_EQ(symlink("../a", "sub/link"), 0);
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  const struct {
+    const char* path;
+    FileKind kind;
+    bool regular;
+  } cases[] = {
+      {"a", FileKind::kPositional, true},
+      {"sub/link", FileKind::kPositional, true},
+      {"sub", FileKind::kFolder, false},
+      {"fifo", FileKind::kStream, false},  // looked at, never waited on
+      {"/dev/null", FileKind::kDevice, false},
+  };
+  for (const auto& c : cases) {
+    FileInfo info;
+    ASSERT_TRUE(GetFileInfo(c.path, &info).ok()) << c.path;
+    EXPECT_EQ(info.kind, c.kind) << c.path;
+    EXPECT_EQ(info.regular, c.regular) << c.path;
+  }
+  FileInfo info;
+  ASSERT_TRUE(GetFileInfo("sub/link", &info).ok());
+  EXPECT_EQ(info.size, 300);
+  EXPECT_EQ(info.permissions, 0640u);
+  EXPECT_FALSE(info.read_only);
+  FileIdentity a;
+  ASSERT_TRUE(GetFileIdentity("a", &a).ok());
+  EXPECT_EQ(info.identity, a);
+  EXPECT_EQ(GetFileInfo("missing", &info).operation(), Operation::kInspect);
+
+  // The link resolves to the file it names, absolute.
+  char resolved[kMaxPath];
+  ASSERT_TRUE(ResolvePath("sub/link", resolved, sizeof resolved).ok());
+  char expected[kMaxPath];
+  ASSERT_NE(realpath(dir_.File("a").c_str(), expected), nullptr);
+  EXPECT_STREQ(resolved, expected);
+  char small[4];
+  EXPECT_FALSE(ResolvePath("sub/link", small, sizeof small).ok());
+}
+
+// A file with no write bit is refused also to the superuser.
+TEST_F(OutputFileTest, WritableOnlyWhenItsPermissionsSaySo) {
+  ASSERT_TRUE(d88test::WriteBytes(dir_.File("a"), {1}));
+  EXPECT_TRUE(CheckWritable("a").ok());
+  ASSERT_EQ(chmod("a", 0444), 0);
+  EXPECT_TRUE(CheckWritable("a").Is(
+      Status::Source::kOwn, static_cast<uint32_t>(OwnReason::kReadOnly)));
+  EXPECT_FALSE(CheckWritable("missing").ok());
+}
+
+TEST_F(OutputFileTest, SizesPermissionsAndSync) {
+  FileInfo model;
+  ASSERT_TRUE(d88test::WriteBytes(dir_.File("model"), {1}));
+  ASSERT_EQ(chmod("model", 0604), 0);
+  ASSERT_TRUE(GetFileInfo("model", &model).ok());
+  File file;
+  ASSERT_TRUE(file.CreateNew("new").ok());
+  ASSERT_TRUE(file.SetPermissionsOf(model).ok());
+  const Bytes bytes = Counting(10);
+  ASSERT_TRUE(file.WriteAllAt(100, bytes.data(), 10).ok());
+  // Grown with zeros past what was written, then cut.
+  ASSERT_TRUE(file.SetSize(200).ok());
+  ASSERT_TRUE(file.Sync().ok());
+  ASSERT_TRUE(file.Close().ok());
+  Bytes expected(200, 0);
+  std::copy(bytes.begin(), bytes.end(), expected.begin() + 100);
+  EXPECT_EQ(d88test::ReadBytes(dir_.File("new")), expected);
+  FileInfo info;
+  ASSERT_TRUE(GetFileInfo("new", &info).ok());
+  EXPECT_EQ(info.permissions, 0604u);
+  ASSERT_TRUE(file.OpenForReading("new", &info.kind).ok());
+  file.Close();
+  EXPECT_TRUE(SyncFolderOf(dir_.File("new").c_str()).ok());
+  EXPECT_TRUE(SyncFolderOf("new").ok());
+}
+
+// An interruption removes every file named for removal, and only those.
+TEST_F(OutputFileTest, AnInterruptionRemovesTheNamedFiles) {
+  for (const char* name : {"one", "two", "kept"}) {
+    ASSERT_TRUE(d88test::WriteBytes(dir_.File(name), {1}));
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetUpFileWriting();
+    RemoveOnInterrupt(0, "one");
+    RemoveOnInterrupt(kInterruptSlots - 1, "two");
+    RemoveOnInterrupt(1, "kept");
+    RemoveOnInterrupt(1, nullptr);
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(d88test::ListDir(dir_.path()), std::vector<std::string>{"kept"});
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+
+// d88put stopped at every point of a put, deterministically: strace sends
+// the process a signal when it makes the Nth call of one system call, for
+// every N and every call that reads, writes, syncs, renames or removes.
+// After SIGTERM or SIGINT each image is as it was or as the completed put,
+// both alike, and no temporary file remains; after SIGKILL each image is
+// still old or new, and only temporary files may remain.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace d88test {
+namespace {
+
+// The calls at which a put is stopped; reads are sampled.
+const char* const kCalls[] = {
+    "openat",     "write",  "pwrite64", "fsync", "ftruncate",
+    "fchmod",     "rename", "unlink",   "close", "rt_sigprocmask",
+    "newfstatat", "read",   "pread64"};
+constexpr int kMostPerCall = 40;
+
+bool HaveStrace() {
+  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// Two image files: GROW moves from Disk A to Disk B, so both change.
+std::vector<Bytes> Images() {
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({{"GROW", 0, 2, 1, 1},
+                                        {"KEEP", 0, 2, 2, 1},
+                                        {"SAME", 1, 0, 1, 2}}));
+  a.AddFileTrack(2, 0);
+  DiskBuilder b("B");
+  b.AddFileTrack(0, 1);
+  for (int t = 1; t <= 4; ++t) {
+    for (int r = 1; r <= 5; ++r)
+      b.AddSector(t, t / 2, t % 2, r, 3, Bytes(1024, 0xE5));
+  }
+  return {a.Build(), b.Build()};
+}
+
+class Scene {
+ public:
+  Scene() {
+    const std::vector<Bytes> images = Images();
+    WriteBytes(dir_.File("A.d88"), images[0]);
+    WriteBytes(dir_.File("B.d88"), images[1]);
+    mkdir(dir_.File("work").c_str(), 0755);
+    WriteBytes(dir_.File("work/GROW"), Bytes(5000, 0x47));
+    WriteBytes(dir_.File("work/SAME"), Bytes(2048, 0x53));
+  }
+
+  std::string Command(const std::string& strace) const {
+    return "cd '" + dir_.path() + "' && LC_ALL=C " + strace + " '" +
+           ToolPath("d88put") + "' -C work A.d88 B.d88 >/dev/null 2>&1";
+  }
+
+  Bytes Image(const char* name) const { return ReadBytes(dir_.File(name)); }
+
+  // Names in the folder other than the images and work.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> left;
+    for (const std::string& name : ListDir(dir_.path())) {
+      if (name != "A.d88" && name != "B.d88" && name != "work")
+        left.push_back(name);
+    }
+    return left;
+  }
+
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(PutInterruptTest, EveryPointOfAPut) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "signals are POSIX";
+  if (!HaveStrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::vector<Bytes> old_images = Images();
+  std::vector<Bytes> new_images;
+  {
+    Scene scene;
+    ASSERT_EQ(std::system(scene.Command("").c_str()), 0);
+    new_images = {scene.Image("A.d88"), scene.Image("B.d88")};
+    ASSERT_NE(new_images[0], old_images[0]);
+    ASSERT_NE(new_images[1], old_images[1]);
+  }
+  // How often the put makes each call.
+  std::map<std::string, int> counts;
+  {
+    Scene scene;
+    const std::string log = scene.dir().File("calls.log");
+    std::string set;
+    for (const char* call : kCalls)
+      set += std::string(set.empty() ? "" : ",") + call;
+    ASSERT_EQ(
+        std::system(scene.Command("strace -qq -o '" + log + "' -e trace=" + set)
+                        .c_str()),
+        0);
+    std::ifstream in(log);
+    const std::regex call_line(R"(^(\w+)\()");
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+      if (std::regex_search(line, match, call_line)) ++counts[match[1]];
+    }
+  }
+  int points = 0;
+  int new_after_kill = 0;
+  for (const char* call : kCalls) {
+    const int count = counts[call];
+    const int step = count > kMostPerCall ? count / kMostPerCall + 1 : 1;
+    for (int n = 1; n <= count; n += step) {
+      for (const char* signal : {"KILL", "TERM", "INT"}) {
+        SCOPED_TRACE(std::string(call) + " " + std::to_string(n) + " " +
+                     signal);
+        Scene scene;
+        std::system(
+            scene
+                .Command("strace -qq -o /dev/null -e trace=none -e inject=" +
+                         std::string(call) + ":signal=" + signal +
+                         ":when=" + std::to_string(n))
+                .c_str());
+        ++points;
+        const Bytes a = scene.Image("A.d88");
+        const Bytes b = scene.Image("B.d88");
+        EXPECT_TRUE(a == old_images[0] || a == new_images[0]);
+        EXPECT_TRUE(b == old_images[1] || b == new_images[1]);
+        const std::vector<std::string> left = scene.Leftovers();
+        if (std::string(signal) == "KILL") {
+          new_after_kill += a == new_images[0];
+          for (const std::string& name : left) {
+            EXPECT_NE(name.find(".d88put-"), std::string::npos) << name;
+          }
+        } else {
+          // Renames are never interrupted halfway.
+          EXPECT_EQ(a == new_images[0], b == new_images[1]);
+          EXPECT_TRUE(left.empty()) << left[0];
+        }
+      }
+    }
+  }
+  EXPECT_GT(points, 100);
+  EXPECT_GT(new_after_kill, 0);
+}
+
+}  // namespace
+}  // namespace d88test
