@@ -424,5 +424,25 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
   EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
 }
 
+// Why an image cannot be opened, in the system's words: a device is no
+// image, and a file that fails to read where its first disk lies is no file
+// that merely ends early.
+TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "POSIX devices";
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {"/dev/zero", "Is a terminal or device, not a file"},
+      {"/proc/self/mem", "cannot read: Input/output error"},
+      {"..", "Is a folder"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunTool("d88info", {c.path}, work_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "d88info: cannot open " + c.path + ": " + c.reason +
+                           "\n");
+  }
+}
+
 }  // namespace
 }  // namespace d88test
