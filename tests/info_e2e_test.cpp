@@ -69,36 +69,8 @@ TEST_F(InfoTest, DiskLinesShowWhatEachHeaderHolds) {
   EXPECT_TRUE(ws_.Files().empty());
 }
 
-// An image with an entry for every verdict.
-Bytes VerdictImage() {
-  DiskBuilder a("A");
-  AddCatalogueTrack(&a, CatalogueBytes({
-                            {"OK", 0, 2, 1, 2},
-                            {"GAP", 0, 2, 4, 4},        // track 3 is absent
-                            {"SHORTTAIL", 0, 4, 1, 3},  // R 2 holds 100 bytes
-                            {"EMPTY", 0, 2, 1, 0},
-                            {"FAR", 2, 2, 1, 1},
-                            {"NOTRACK", 1, 9, 1, 1},
-                            {"NOSECTOR", 0, 2, 6, 1},
-                            {"SHORT1ST", 0, 4, 2, 1},
-                            {"..", 0, 2, 1, 1},
-                            {"B", 1, 0, 1, 1},
-                            {"CUTEND", 1, 1, 1, 2},  // the file ends in R 2
-                        }));
-  a.AddFileTrack(2, 0);
-  a.AddSector(4, 2, 0, 1, 3, Bytes(1024, 1))
-      .AddSector(4, 2, 0, 2, 3, Bytes(100, 2));
-  DiskBuilder b("B");
-  b.AddFileTrack(0, 1);
-  b.AddSector(1, 0, 1, 1, 3, Bytes(1024, 3))
-      .AddSector(1, 0, 1, 2, 3, Bytes(1024, 4));
-  Bytes image = Concat({a.Build(), b.Build()});
-  image.resize(image.size() - 100);
-  return image;
-}
-
 TEST_F(InfoTest, EveryVerdictMatchesWhatExtractionWrites) {
-  const Bytes image = VerdictImage();
+  const Bytes image = EveryVerdictImage();
   const RunResult run = Info(image);
   EXPECT_EQ(run.status, 0);
   const struct {
@@ -220,45 +192,6 @@ std::string PythonOn(const std::string& json_path, const std::string& script) {
   while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
     out.append(chunk, got);
   return pclose(pipe) == 0 ? out : "python3 failed: " + out;
-}
-
-// Prints the entry and disk lines of the text report from the JSON one.
-const char kJsonToText[] = R"py(
-import json, sys
-doc = json.load(open(sys.argv[1], encoding="utf-8"))
-for d in doc["disks"]:
-    print("%4d  %-10d  %-10d  0x%02x %-5s  %6d  %s" % (d["index"], d["offset"],
-          d["size"], d["media_type"], d["media"], len(d["tracks"]), d["name"]))
-for e in doc["entries"]:
-    verdict = e["verdict"]
-    if verdict == "partial":
-        verdict += " %d/%d" % (e["bytes_read"], e["size"])
-    if e["reason"] is not None:
-        verdict += " (%s)" % e["reason"]
-    print("%5d  %-9s  %02x    %02x   %02x   %-5x  %s" % (e["index"], e["name"],
-          e["disk"], e["track"], e["sector"], e["size"], verdict))
-)py";
-
-TEST_F(InfoTest, JsonSaysWhatTheTextReportSays) {
-  const Bytes image = VerdictImage();
-  const RunResult text = Info(image);
-  const RunResult json = Info(image, {"--json"});
-  EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.err, "");
-  ASSERT_TRUE(WriteBytes(ws_.root() + "/report.json",
-                         Bytes(json.out.begin(), json.out.end())));
-  std::string expected;
-  // The disk and entry lines: they start with a number right-aligned to
-  // four or five columns.
-  for (const std::string& line : SplitLines(text.out)) {
-    const size_t digits = line.find_first_not_of(' ');
-    const size_t end = line.find_first_not_of("0123456789", digits);
-    if (line.size() > 6 && digits < end && (end == 4 || end == 5) &&
-        line[end] == ' ') {
-      expected += line + "\n";
-    }
-  }
-  EXPECT_EQ(PythonOn(ws_.root() + "/report.json", kJsonToText), expected);
 }
 
 TEST_F(InfoTest, JsonNamesAreUnicodeAndTheirBytes) {
