@@ -5,6 +5,7 @@
 // writing anything.
 
 #include <cstdio>
+#include <iterator>
 
 #include "d88/d88image.h"
 #include "port/port.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
 
-  d88::CommandLine line(argc, argv, kOptions, 4);
+  d88::CommandLine line(argc, argv, kOptions,
+                        static_cast<int>(std::size(kOptions)));
   bool tracks = false;
   bool json = false;
   for (;;) {
