@@ -15,7 +15,8 @@
 #include <cstdint>
 
 #include "d88/format.h"
-#include "port/port.h"
+#include "port/random_access_file.h"
+#include "port/status.h"
 
 namespace d88 {
 
@@ -70,9 +71,9 @@ class CachedFile {
   CachedFile& operator=(const CachedFile&) = delete;
 
   // Closes any earlier file, then opens path for reading through cache.
-  // Returns false, with no file open, when the file cannot be opened.
+  // Returns why, with no file open, when the file cannot be opened.
   // Requires cache to outlive the open file.
-  bool Open(const char* path, FileCache* cache);
+  port::Status Open(const char* path, FileCache* cache);
 
   // Closes the file if one is open; what the cache holds of it is never
   // served again.
@@ -85,8 +86,9 @@ class CachedFile {
   uint32_t GetKey() const { return serial_; }
 
   // Copies up to size bytes found at offset into dest. Returns how many were
-  // copied: fewer than size only where the file ends (or cannot be read), 0
-  // with no file open or a negative offset. Requires size >= 0.
+  // copied: fewer than size only where the file ends or cannot be read
+  // (short_read_status() tells which), 0 with no file open or a negative
+  // offset. Requires size >= 0.
   int32_t Read(int64_t offset, uint8_t* dest, int32_t size);
 
   // Fills *header with the record header at offset. step is how far that
@@ -96,6 +98,11 @@ class CachedFile {
   // bytes remain at offset or no file is open.
   bool ReadRecordHeader(int64_t offset, int64_t step, RecordHeader* header);
 
+  // Why the latest Read or ReadRecordHeader that fell short did: success
+  // where the file ends, else the read error. What a read error cut short is
+  // never kept, so a passing error does not outlast the read that met it.
+  const port::Status& short_read_status() const { return short_read_; }
+
  private:
   // The slot that block `index` of this file goes in.
   uint32_t BlockSlot(int64_t index) const;
@@ -103,7 +110,11 @@ class CachedFile {
   // Returns the cached block `index` of this file, loading it if need be.
   const FileCache::Block& LoadBlock(int64_t index);
 
+  // Reads into block; a block that a read error cut short is not kept.
+  void Fill(FileCache::Block* block, int64_t index);
+
   port::RandomAccessFile file_;
+  port::Status short_read_;
   FileCache* cache_ = nullptr;
   uint32_t serial_ = 0;
   int64_t blocks_loaded_ = 0;

@@ -80,18 +80,20 @@ TrackWalks::Sector& TrackWalks::SectorOf(Table* table, int32_t r) {
   return chunks_[table->chunks[r / kChunkSectors] - 1][r % kChunkSectors];
 }
 
-void TrackWalks::Step(CachedFile* file, Table* table) {
+bool TrackWalks::Step(CachedFile* file, Table* table) {
   RecordHeader header;
   if (!file->ReadRecordHeader(table->cursor, table->step, &header)) {
+    // A read error may pass: the walk is not ended by it, only held up.
+    if (!file->short_read_status().ok()) return false;
     table->walking = false;
     table->end = LookupEnd::kCutShort;
-    return;
+    return true;
   }
   // A count of 0 ends the walk before the ID is looked at.
   if (header.count == 0) {
     table->walking = false;
     table->end = LookupEnd::kCountZero;
-    return;
+    return true;
   }
   if (header.c == table->c && header.h == table->h && header.n == table->n &&
       !IsFound(table->found, header.r)) {
@@ -109,11 +111,12 @@ void TrackWalks::Step(CachedFile* file, Table* table) {
   if (table->index == header.count - 1) {
     table->walking = false;
     table->end = LookupEnd::kNotFound;
-    return;
+    return true;
   }
   table->step = kRecordHeaderSize + header.length;
   table->cursor += table->step;
   ++table->index;
+  return true;
 }
 
 SectorFind TrackWalks::Find(CachedFile* file, int64_t start, int32_t c,
@@ -126,7 +129,7 @@ SectorFind TrackWalks::Find(CachedFile* file, int64_t start, int32_t c,
                          static_cast<uint8_t>(h), static_cast<uint8_t>(n));
   const int32_t wanted = can_match ? r : 0;
   while ((!can_match || !IsFound(table->found, wanted)) && table->walking) {
-    Step(file, table);
+    if (!Step(file, table)) return {LookupEnd::kReadError, 0, 0};
   }
   if (!can_match || !IsFound(table->found, wanted)) return {table->end, 0, 0};
   const Sector& sector = SectorOf(table, wanted);

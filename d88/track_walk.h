@@ -39,6 +39,7 @@ enum class LookupEnd : uint8_t {
   kNotFound,   // the walk reached the record whose index is its count - 1
   kCountZero,  // a record with a count of 0 ended the walk
   kCutShort,   // the file ends inside a record header or the data wanted
+  kReadError,  // the file could not be read there; a later lookup tries again
 };
 
 // Where a lookup found its record: the record's header offset and data
@@ -103,8 +104,9 @@ class TrackWalks {
   Table* Acquire(uint32_t file_key, int64_t start, uint8_t c, uint8_t h,
                  uint8_t n);
 
-  // Walks the next record of table's walk.
-  void Step(CachedFile* file, Table* table);
+  // Walks the next record of table's walk. Returns false, leaving the walk
+  // where it was, when the record cannot be read for a read error.
+  bool Step(CachedFile* file, Table* table);
 
   // The kept record of R r of table, which must have one.
   Sector& SectorOf(Table* table, int32_t r);

@@ -192,7 +192,7 @@ TEST_F(InfoTest, AnEmptyImageHasNoDisks) {
   EXPECT_EQ(SplitLines(run.out)[0], "0 disks");
 }
 
-TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhere) {
+TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhy) {
   if (GetToolSetup().windows)
     GTEST_SKIP()
         << "a Windows build takes its temporary folder from TMP, not TMPDIR";
@@ -203,8 +203,8 @@ TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhere) {
   const RunResult run = RunTool("d88info", {"-"}, work_, no_room);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "d88info: cannot open -: cannot make a temporary copy in " +
-                ws_.root() + "/missing: No such file or directory\n");
+            "d88info: cannot open -: cannot make a temporary copy: No such "
+            "file or directory\n");
 }
 
 TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "port/port.h"
+#include "port/text.h"
 #include "tests/test_support.h"
 
 namespace d88 {

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "d88/d88image.h"
-#include "port/port.h"
+#include "port/status.h"
 #include "tool/command_line.h"
 #include "tool/info.h"
 #include "tool/program.h"
@@ -92,12 +92,19 @@ int main(int argc, char** argv) {
     err.Ascii(kUsage);
     return 1;
   }
-  const bool opened =
-      d88::OpenImages(&image, line.operands(), images, [&](const char* path) {
+  const bool opened = d88::OpenImages(
+      &image, line.operands(), images,
+      [&](const char* path, const port::Status& why) {
+        char reason[256];
         err.Ascii("d88info: cannot open ");
         err.User(path);
         err.Ascii(": ");
-        err.User(port::LastErrorText());
+        if (why.operation() != port::Operation::kOpen) {
+          err.Ascii("cannot ");
+          err.Ascii(port::OperationName(why.operation()));
+          err.Ascii(": ");
+        }
+        err.User(port::DescribeReason(why, reason, sizeof reason));
         err.Ascii("\n");
       });
   if (!opened) return 1;

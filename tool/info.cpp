@@ -376,6 +376,8 @@ const char* StopReason(const RunOutcome& run) {
                    : "sector cut short by the end of the file";
     case RunEnd::kSectorShort:
       return first ? "first sector short" : "short sector";
+    case RunEnd::kReadError:
+      return "read error";
     case RunEnd::kEmpty:
       return "empty";
     case RunEnd::kComplete:

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "port/check.h"
-#include "port/port.h"
+#include "port/text.h"
 
 namespace d88 {
 
