@@ -456,5 +456,38 @@ TEST_F(InfoTest, DisksThatRepeatOneHeaderAreOneLineInTextOnly) {
             std::string::npos);
 }
 
+TEST_F(InfoTest, AReadErrorInBothForms) {
+  *report_ = ImageReport();
+  report_->request = {paths_, 1, false};
+  SetDisks(report_.get(), {0, 1});
+  report_->has_catalogue = true;
+  report_->catalogue = {RunEnd::kReadError, 1024};
+  report_->entry_count = 2;
+  report_->entries[0] = {3,
+                         {"NONE", 0, 2, 1, 1024},
+                         {{RunEnd::kReadError, 0}, Action::kUnreadable}};
+  report_->entries[1] = {
+      4, {"HALF", 1, 0, 1, 2048}, {{RunEnd::kReadError, 1024}, Action::kWrite}};
+  const std::string text = Text();
+  const std::string json = Json();
+  const std::vector<Said> said = {
+      {"    3  NONE       00    02   01   400    nothing (read error)",
+       R"({"index":3,"name":"NONE","name_hex":"4e4f4e45","disk":0,"track":2,)"
+       R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
+       R"("reason":"read error"})"},
+      {"    4  HALF       01    00   01   800    partial 1024/2048 "
+       "(read error)",
+       R"({"index":4,"name":"HALF","name_hex":"48414c46","disk":1,"track":0,)"
+       R"("sector":1,"size":2048,"verdict":"partial","bytes_read":1024,)"
+       R"("reason":"read error"})"},
+  };
+  ExpectBothSay(text, json, said);
+  EXPECT_TRUE(HasLine(
+      text, "catalogue of Disk A: 1024 of 2048 bytes read (read error)"));
+  EXPECT_NE(json.find(R"("catalogue":{"complete":false,"bytes_read":1024,)"
+                      R"("reason":"read error"})"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace d88
