@@ -3,7 +3,6 @@
 #include "tool/info.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "port/check.h"
 #include "tool/json_writer.h"
@@ -26,6 +25,7 @@ bool IsAllZero(const uint8_t* bytes, int32_t size) {
   return true;
 }
 
+// Fills disk, zero before, from the disk selected on image.
 void ReportSelectedDisk(const D88Image& image, DiskReport* disk) {
   disk->readable = true;
   disk->file = image.GetDiskFile();
@@ -40,6 +40,7 @@ void ReportSelectedDisk(const D88Image& image, DiskReport* disk) {
   }
 }
 
+// Reads the catalogue and plans every entry in use.
 void ReportCatalogue(D88Image* image, ImageReport* report) {
   report->has_catalogue = true;
   report->catalogue = ReadCatalogue(image, catalogue_buffer);
