@@ -300,4 +300,31 @@ std::string Lines(const std::string& text) {
   return converted;
 }
 
+Bytes EveryVerdictImage() {
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({
+                            {"OK", 0, 2, 1, 2},
+                            {"GAP", 0, 2, 4, 4},        // track 3 is absent
+                            {"SHORTTAIL", 0, 4, 1, 3},  // R 2 holds 100 bytes
+                            {"EMPTY", 0, 2, 1, 0},
+                            {"FAR", 2, 2, 1, 1},
+                            {"NOTRACK", 1, 9, 1, 1},
+                            {"NOSECTOR", 0, 2, 6, 1},
+                            {"SHORT1ST", 0, 4, 2, 1},
+                            {"..", 0, 2, 1, 1},
+                            {"B", 1, 0, 1, 1},
+                            {"CUTEND", 1, 1, 1, 2},  // the file ends in R 2
+                        }));
+  a.AddFileTrack(2, 0);
+  a.AddSector(4, 2, 0, 1, 3, Bytes(1024, 1))
+      .AddSector(4, 2, 0, 2, 3, Bytes(100, 2));
+  DiskBuilder b("B");
+  b.AddFileTrack(0, 1);
+  b.AddSector(1, 0, 1, 1, 3, Bytes(1024, 3))
+      .AddSector(1, 0, 1, 2, 3, Bytes(1024, 4));
+  Bytes image = Concat({a.Build(), b.Build()});
+  image.resize(image.size() - 100);
+  return image;
+}
+
 }  // namespace d88test

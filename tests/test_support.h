@@ -153,6 +153,13 @@ extern const std::string kEmptyEntryLine;
 // text with every "\n" turned into the host's line end.
 std::string Lines(const std::string& text);
 
+// Disk A and Disk B with a catalogue entry for every verdict of d88info, in
+// this order: OK (ok), GAP (partial, track absent), SHORTTAIL (partial,
+// short sector), EMPTY, FAR (disk out of range), NOTRACK, NOSECTOR,
+// SHORT1ST (first sector short), ".." (refused name), B (ok) and CUTEND
+// (partial, the file ends inside its second sector).
+Bytes EveryVerdictImage();
+
 }  // namespace d88test
 
 #endif  // TESTS_TEST_SUPPORT_H_
