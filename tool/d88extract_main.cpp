@@ -4,6 +4,7 @@
 // D88 image and writes every catalogued file into the current directory.
 
 #include <cstdio>
+#include <iterator>
 
 #include "d88/d88image.h"
 #include "port/file.h"
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
   d88::TextOut err(stderr);
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
 
-  d88::CommandLine line(argc, argv, kOptions, 3);
+  d88::CommandLine line(argc, argv, kOptions,
+                        static_cast<int>(std::size(kOptions)));
   const char* folder = nullptr;
   bool wrong_usage = false;
   for (;;) {

@@ -71,11 +71,12 @@ class TextOut {
   port::Status status_;
 };
 
-// Hands out, the program's standard output, to the system and, if not all of
-// it could be written, says so on err ("PROGRAM: cannot write standard
-// output: REASON"). A reader that has gone early (a broken pipe) is no
-// fault. was_closed says that standard output was closed when the program
-// started. Returns true when the output was written or its reader has gone.
+// Hands what the program's standard output, out, still holds to the system.
+// If not all of out could be written, says so on err ("PROGRAM: cannot write
+// standard output: REASON"); a reader that has gone early (a broken pipe) is
+// no fault. was_closed says that standard output was closed when the
+// program started. Returns true when the output was written or its reader
+// has gone.
 bool FinishStandardOutput(TextOut* out, TextOut* err, const char* program,
                           bool was_closed);
 
