@@ -258,7 +258,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
        R"("size":)" +
            second +
            R"(,"media_type":16,"media":"2DD","name":"FIRST DISK",)"
-           R"("name_hex":"4649525354204449534b","tracks":[2,7]})"},
+           R"("name_hex":"4649525354204449534b","tracks":[2,7],)"
+           R"("free_sectors":null,"longest_free_run":null})"},
       // A control character shows as '?' in text, escaped in JSON.
       {"   1  " + Padded(second, 10) +
            "  688         0x20 2HD         0  \x83\x66?",
@@ -266,17 +267,46 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
            second +
            R"(,"size":688,"media_type":32,"media":"2HD",)"
            "\"name\":\"\xE3\x83\x87\\u0001\","
-           R"("name_hex":"836601","tracks":[]})"},
+           R"("name_hex":"836601","tracks":[],)"
+           R"("free_sectors":null,"longest_free_run":null})"},
       {"   2  " + Padded(third, 10) + "  688         0x33 unknown       0  X",
        R"({"index":2,"readable":true,"file":0,"path":"image.d88","offset":)" +
            third +
            R"(,"size":688,"media_type":51,"media":"unknown","name":"X",)"
-           R"("name_hex":"58","tracks":[]})"},
+           R"("name_hex":"58","tracks":[],)"
+           R"("free_sectors":null,"longest_free_run":null})"},
   };
   ExpectBothSay(text, json, said);
   EXPECT_EQ(text.substr(0, 8), "3 disks\n");
   EXPECT_EQ(json.substr(0, 45),
             R"({"files":["image.d88"],"disk_count":3,"disks")");
+}
+
+// Free sectors of Disk A and Disk B, by the rule d88put places files by.
+TEST_F(InfoTest, TextAndJsonSayTheSameOfFreeSpace) {
+  DiskBuilder a("A");
+  d88test::AddCatalogueTrack(&a, d88test::CatalogueBytes({{"X", 0, 2, 1, 1}}));
+  a.AddFileTrack(2, 0);  // X holds sector 1, a loader's bytes the rest
+  DiskBuilder b("B");
+  for (int t = 0; t < 3; ++t) {
+    for (int r = 1; r <= 5; ++r) {
+      b.AddSector(t, t / 2, t % 2, r, 3,
+                  t == 1 && r == 3 ? d88test::SectorPattern(1, t, r)
+                                   : Bytes(1024, 0xE5));
+    }
+  }
+  Report(d88test::Concat({a.Build(), b.Build()}));
+  const std::string text = Text();
+  const std::string json = Json();
+  // Disk A: sectors 3 to 5 beside the catalogue. Disk B: 14, the run broken
+  // by a sector of a loader's bytes.
+  ExpectBothSay(
+      text, json,
+      {{"   0     3            3",
+        R"("tracks":[1,2],"free_sectors":3,"longest_free_run":3})"},
+       {"   1    14            7",
+        R"("tracks":[0,1,2],"free_sectors":14,"longest_free_run":7})"}});
+  EXPECT_TRUE(HasLine(text, "disk  free  longest run"));
 }
 
 TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
@@ -352,7 +382,7 @@ TEST_F(InfoTest, TextAndJsonListTheSameRecords) {
                       "\ntracks of disk 1 (records: C H R N data length)\n"
                       "    5:"),
             std::string::npos);
-  EXPECT_NE(json.find(R"("tracks":[],"records":[]})"), std::string::npos);
+  EXPECT_NE(json.find(R"("tracks":[],"records":[],)"), std::string::npos);
 }
 
 // --- TrackRecords -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "port/check.h"
+#include "tool/free_space.h"
 #include "tool/json_writer.h"
 
 namespace d88 {
@@ -17,6 +18,8 @@ static_assert(kTrackCount <= 256, "track numbers are kept in bytes");
 // entry being planned.
 uint8_t catalogue_buffer[kCatalogueSize];
 uint8_t entry_buffer[255 * kFileSectorSize];
+PlaceSet covered;
+DiskSpace space;
 
 bool IsAllZero(const uint8_t* bytes, int32_t size) {
   for (int32_t i = 0; i < size; ++i) {
@@ -51,6 +54,32 @@ void ReportCatalogue(D88Image* image, ImageReport* report) {
     entry->index = i;
     DecodeCatalogueEntry(bytes, &entry->entry);
     entry->plan = PlanEntry(image, entry->entry, entry_buffer);
+  }
+  if (report->catalogue.end != RunEnd::kComplete) return;
+  // Only Disk A and Disk B: the disks that d88put puts files on, and so
+  // never more than two disks of walks however many disks an image holds.
+  CollectCoveredSectors(image, catalogue_buffer, &covered);
+  for (int32_t i = 0; i < 2; ++i) {
+    DiskReport* disk = &report->disks[i];
+    if (!disk->readable || !FindFreeSectors(image, i, covered, &space)) {
+      continue;
+    }
+    const SpaceSummary summary = SummarizeSpace(space);
+    disk->free_sectors = summary.free_sectors;
+    disk->longest_free_run = summary.longest_run;
+  }
+}
+
+void WriteFreeSpace(const ImageReport& report, TextOut* out) {
+  if (report.disk_count < 2 || report.disks[0].free_sectors < 0) return;
+  out->Ascii(
+      "\nfree sectors (1024 bytes, all of one value, in no file's run)\n"
+      "disk  free  longest run\n");
+  for (int32_t i = 0; i < 2; ++i) {
+    const DiskReport& disk = report.disks[i];
+    if (disk.free_sectors < 0) continue;
+    out->Format("%4d  %4d  %11d\n", i, disk.free_sectors,
+                disk.longest_free_run);
   }
 }
 
@@ -247,7 +276,20 @@ void WriteJsonDisk(const ImageReport& report, const DiskReport& disk,
     json->BeginArray();
     for (int32_t t = 0; t < disk.track_count; ++t) json->Int(disk.tracks[t]);
     json->EndArray();
+
     if (request.tracks) WriteJsonRecords(image, disk, json);
+    json->Key("free_sectors");
+    if (disk.free_sectors >= 0) {
+      json->Int(disk.free_sectors);
+    } else {
+      json->Null();
+    }
+    json->Key("longest_free_run");
+    if (disk.longest_free_run >= 0) {
+      json->Int(disk.longest_free_run);
+    } else {
+      json->Null();
+    }
   }
   json->EndObject();
 }
@@ -315,6 +357,8 @@ void BuildImageReport(D88Image* image, const ReportRequest& request,
     DiskReport* disk = &report->disks[i];
     *disk = DiskReport();
     disk->index = i;
+    disk->free_sectors = -1;
+    disk->longest_free_run = -1;
     if (image->SelectDisk(i)) ReportSelectedDisk(*image, disk);
   }
   report->has_catalogue = false;
@@ -405,6 +449,7 @@ void DescribeVerdict(const CatalogueEntry& entry, const ExtractionPlan& plan,
 void WriteTextReport(const ImageReport& report, D88Image* image, TextOut* out) {
   WriteDisks(report, out);
   WriteCatalogue(report, out);
+  WriteFreeSpace(report, out);
   if (report.request.tracks) WriteTracks(report, image, out);
 }
 

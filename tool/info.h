@@ -44,6 +44,11 @@ struct DiskReport {
   char name[kDiskNameSize + 1];  // zero-terminated code page 932 bytes
   int32_t track_count;           // present tracks
   uint8_t tracks[kTrackCount];   // the present track numbers, ascending
+  // Disk A and Disk B, once the catalogue is read whole: how many sectors
+  // are free for d88put (tool/free_space.h) and the longest run of them;
+  // -1 for other disks, and when the catalogue is not read whole.
+  int32_t free_sectors;
+  int32_t longest_free_run;
 };
 
 // A catalogue entry in use, and what the extraction does with it.
