@@ -48,7 +48,7 @@ bool HasWord(const std::string& text, const std::string& word) {
 }
 
 TEST(ManualTest, EveryOptionOfHelpIsInThePage) {
-  for (const std::string program : {"d88extract", "d88info"}) {
+  for (const std::string program : {"d88extract", "d88info", "d88put"}) {
     SCOPED_TRACE(program);
     TempDir dir;
     const RunResult help = RunTool(program, {"--help"}, dir.path());

@@ -313,7 +313,12 @@ TEST_F(PutTest, EachKindOfPut) {
     const RunResult run = t.Put(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, Lines(c.out));
-    EXPECT_EQ(run.err, Lines(c.err));
+    std::string err = c.err;
+    const size_t reason = err.find("No such file or directory");
+    if (GetToolSetup().windows && reason != std::string::npos) {
+      err.replace(reason, 25, "File not found");  // the system's words
+    }
+    EXPECT_EQ(run.err, Lines(err));
     EXPECT_TRUE(t.NoTemporaryFile());
     if (c.status != 0 || dry) {
       t.ExpectImagesUnchanged();
@@ -512,7 +517,6 @@ TEST_F(PutTest, FewerThanTwoDisks) {
 }
 
 TEST_F(PutTest, ASymbolicLinkStaysALink) {
-  if (GetToolSetup().windows) GTEST_SKIP() << "no symbolic links made here";
   Start({Disks().Image()});
   const std::string real = dir_.File("real");
   ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
@@ -584,7 +588,11 @@ TEST_F(PutTest, NamesAsEachLocaleSpellsThem) {
     SCOPED_TRACE(locale);
     RunOptions options;
     options.locale = locale;
-    const bool converted = GetToolSetup().windows || std::string(locale) != "C";
+    // Windows names files in Unicode, and writes the Shift_JIS bytes to a
+    // pipe whatever the locale.
+    const bool windows = GetToolSetup().windows;
+    const bool converted = windows || std::string(locale) != "C";
+    const bool shown_converted = !windows && converted;
     PutRun t;
     // The entries share BFILE's sectors, so every put moves them, to the
     // first free sectors of their own disk.
@@ -595,7 +603,7 @@ TEST_F(PutTest, NamesAsEachLocaleSpellsThem) {
     const RunResult run = t.Put({}, options);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string moved_from = " moved from DISK:01 TRK:00 SEC:01\n";
-    std::string out = (converted ? "データ" : japanese) +
+    std::string out = (shown_converted ? "データ" : japanese) +
                       "     DISK:01 TRK:01 SEC:01 SIZE:400" + moved_from;
     // Only the C locale can spell the name that does not decode.
     if (!converted) {
@@ -618,12 +626,20 @@ TEST_F(PutTest, AddedJapaneseName) {
   Edit("日本", Edited(500, 1));
   const RunResult run = Put({"--add", "日本"}, options);
   EXPECT_EQ(run.status, 0) << run.err;
-  const bool converted = GetToolSetup().windows || ConvertsText(options);
-  if (converted) {
-    EXPECT_EQ(run.out,
-              Lines("日本       DISK:00 TRK:01 SEC:03 SIZE:400 added\n"));
-    ExpectRoundTrip(options);
-  }
+  // Windows writes the Shift_JIS bytes to a pipe.
+  const std::string shown =
+      GetToolSetup().windows ? "\x93\xFA\x96\x7B" : "日本";
+  EXPECT_EQ(run.out,
+            Lines(shown + "       DISK:00 TRK:01 SEC:03 SIZE:400 added\n"));
+  ExpectRoundTrip(options);
+  // A name with no Shift_JIS spelling cannot be added.
+  Edit("€", Edited(10, 2));
+  const RunResult euro = Put({"--add", "€"}, options);
+  EXPECT_EQ(euro.status, 2);
+  // The name itself is '?' where the message goes out in Shift_JIS.
+  EXPECT_NE(euro.err.find(": cannot add: the name has no Shift_JIS spelling"),
+            std::string::npos)
+      << euro.err;
 }
 
 TEST_F(PutTest, JapaneseImagePath) {
