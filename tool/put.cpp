@@ -135,39 +135,49 @@ int WriteCopy(int32_t index, TextOut* err) {
   port::File original;
   port::FileKind kind = port::FileKind::kPositional;
   if (status.ok()) status = original.OpenForReading(file.resolved, &kind);
-  // Zeros are not written: a sparse image stays sparse, and reads the same.
+  // The planned writes go into each chunk of the copy as it passes, so
+  // that every byte is written once. Zeros are not written: a sparse image
+  // stays sparse, and reads the same.
+  int32_t first = 0;    // the first write that may reach this chunk
+  int32_t loaded = -1;  // the entry whose file is in file_data
   int64_t size = 0;
   while (status.ok()) {
     int32_t got = 0;
     status = original.ReadAt(size, chunk, kChunk, &got);
     if (!status.ok() || got == 0) break;
+    const int64_t end = size + got;
+    while (first < plan.write_count() &&
+           (plan.write(first).file < index ||
+            (plan.write(first).file == index &&
+             plan.write(first).offset + plan.write(first).size <= size))) {
+      ++first;
+    }
+    for (int32_t w = first; w < plan.write_count(); ++w) {
+      const PlannedWrite& write = plan.write(w);
+      if (write.file != index || write.offset >= end) break;
+      const uint8_t* bytes = kZeros;
+      if (write.entry >= 0 && write.piece < 0) {
+        bytes = plan.entry(write.entry).new_bytes;
+      } else if (write.entry >= 0) {
+        if (loaded != write.entry &&
+            !ReadEntryFile(plan.entry(write.entry), err)) {
+          return 2;
+        }
+        loaded = write.entry;
+        bytes = file_data + write.piece * kFileSectorSize;
+      }
+      // A write may begin in the chunk before or end in the next one.
+      const int64_t from = write.offset > size ? write.offset : size;
+      const int64_t to =
+          write.offset + write.size < end ? write.offset + write.size : end;
+      std::memcpy(chunk + (from - size), bytes + (from - write.offset),
+                  static_cast<size_t>(to - from));
+    }
     if (!IsAllZero(chunk, got)) status = copy.WriteAllAt(size, chunk, got);
-    size += got;
+    size = end;
   }
   if (status.ok()) status = copy.SetSize(size);
   original.Close();
-  for (int32_t e = 0; status.ok() && e < plan.entry_count(); ++e) {
-    const PutEntry& entry = plan.entry(e);
-    bool read = false;
-    for (int32_t w = 0; status.ok() && w < plan.write_count(); ++w) {
-      const PlannedWrite& write = plan.write(w);
-      if (write.file != index || write.entry != e) continue;
-      if (write.piece < 0) {
-        status = copy.WriteAllAt(write.offset, entry.new_bytes, write.size);
-        continue;
-      }
-      if (!read && !ReadEntryFile(entry, err)) return 2;
-      read = true;
-      status = copy.WriteAllAt(
-          write.offset, file_data + write.piece * kFileSectorSize, write.size);
-    }
-  }
-  for (int32_t w = 0; status.ok() && w < plan.write_count(); ++w) {
-    const PlannedWrite& write = plan.write(w);
-    if (write.file == index && write.entry < 0) {
-      status = copy.WriteAllAt(write.offset, kZeros, write.size);
-    }
-  }
   if (status.ok()) status = copy.Sync();
   const port::Status closed = copy.Close();
   if (status.ok()) status = closed;
@@ -188,7 +198,9 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
   port::FileKind kind = port::FileKind::kPositional;
   port::Status status = original.OpenForReading(file.resolved, &kind);
   if (status.ok()) status = copy.OpenForReading(file.temporary, &kind);
+  // The first planned write of this file that may reach the chunk.
   int32_t w = 0;
+  while (w < plan.write_count() && plan.write(w).file < index) ++w;
   for (int64_t at = 0; status.ok();) {
     int32_t got = 0;
     int32_t copied = 0;
@@ -201,24 +213,29 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
       return false;
     }
     if (got == 0) return true;
-    if (std::memcmp(chunk, copied_chunk, static_cast<size_t>(got)) != 0) {
-      for (int32_t i = 0; i < got; ++i) {
-        if (chunk[i] == copied_chunk[i]) continue;
-        const int64_t offset = at + i;
-        while (w < plan.write_count() &&
-               (plan.write(w).file < index ||
-                (plan.write(w).file == index &&
-                 plan.write(w).offset + plan.write(w).size <= offset))) {
-          ++w;
-        }
-        if (w == plan.write_count() || plan.write(w).file != index ||
-            plan.write(w).offset > offset) {
-          Say(err, PutMessage::kCheckFailed,
-              {MessageArg::User(file.path),
-               MessageArg::User("a byte outside the planned sectors changed")});
-          return false;
-        }
+    // Between the planned writes that reach into the chunk, the bytes must
+    // be the same.
+    int64_t same_from = at;
+    const int64_t end = at + got;
+    for (;; ++w) {
+      const bool in_chunk = w < plan.write_count() &&
+                            plan.write(w).file == index &&
+                            plan.write(w).offset < end;
+      const int64_t same_to = in_chunk && plan.write(w).offset > same_from
+                                  ? plan.write(w).offset
+                                  : (in_chunk ? same_from : end);
+      if (same_to > same_from &&
+          std::memcmp(chunk + (same_from - at), copied_chunk + (same_from - at),
+                      static_cast<size_t>(same_to - same_from)) != 0) {
+        Say(err, PutMessage::kCheckFailed,
+            {MessageArg::User(file.path),
+             MessageArg::User("a byte outside the planned sectors changed")});
+        return false;
       }
+      if (!in_chunk) break;
+      const int64_t write_end = plan.write(w).offset + plan.write(w).size;
+      if (write_end > same_from) same_from = write_end;
+      if (write_end > end) break;  // goes on in the next chunk
     }
     at += got;
   }

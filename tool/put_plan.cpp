@@ -248,8 +248,7 @@ bool PutPlan::PlaceInOwnRun(D88Image* image, PutEntry* entry) {
   DecodeCatalogueEntry(entry->old_bytes, &old);
   const int32_t own = old.length / kFileSectorSize;
   if (own == 0) return false;
-  DiskSpace* space = SpaceOf(image, old.disk);
-  if (space == nullptr || !SelectEntryDisk(image, old)) return false;
+  if (!SelectEntryDisk(image, old)) return false;
   // The sectors of the own run that the entry alone holds, up to the first
   // that it cannot take.
   static SectorPlace places[kMaxEntrySectors];
@@ -270,6 +269,7 @@ bool PutPlan::PlaceInOwnRun(D88Image* image, PutEntry* entry) {
     if (usable < own) return false;
     // p is the position after the run; the sectors from there on must be
     // free, each a file sector of the disk.
+    DiskSpace* space = SpaceOf(image, old.disk);
     int32_t slots[kMaxEntrySectors];
     for (int32_t j = own; j < wanted; ++j) {
       const int32_t slot = DiskSpace::SlotOf(p);
@@ -375,7 +375,21 @@ void PutPlan::Make(D88Image* image, const uint8_t* catalogue,
       continue;
     }
     host_files[i] = {true, info.identity};
-    writer[i] = PlanEntry(image, entry, run_buffer).action == Action::kWrite;
+  }
+  // Only where entries share a file does it matter which ones d88extract
+  // writes.
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+    for (int32_t j = 0; j < kCatalogueEntryCount && host_files[i].present;
+         ++j) {
+      if (j == i || !host_files[j].present ||
+          host_files[j].identity != host_files[i].identity) {
+        continue;
+      }
+      CatalogueEntry entry;
+      DecodeCatalogueEntry(CatalogueEntryBytes(catalogue, i), &entry);
+      writer[i] = PlanEntry(image, entry, run_buffer).action == Action::kWrite;
+      break;
+    }
   }
   // Where entries share a file, it belongs to the one d88extract writes
   // last: the last whose run gives anything, else the last of them.

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
+# Times d88put writing back every one of the 118 files of the full image,
+# each changed, against cp of the image followed by sync, and prints the
+# figures with d88put's peak memory.
+#
+#   bench/put.sh [BUILD_DIR]             native build (default: build)
+#
+# Each run starts from a fresh copy of the image (not timed), so that every
+# run puts all 118 files; the copy is synced first, so that its writing is
+# not counted either.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+put=$tool_dir/d88put$suffix
+[ -f "$put" ] || { echo "no $put: build first" >&2; exit 1; }
+
+files=$work/files
+mkdir "$files"
+(cd "$files" && $runner "$extract" ../full.d88 >/dev/null)
+for file in "$files"/*; do
+  # One byte changed in every file: all 118 go back, each in place.
+  printf '\377' | dd of="$file" bs=1 seek=100 conv=notrunc status=none
+done
+
+# time_ms CMD...: one run, in microseconds.
+time_us() {
+  local start end
+  start=$(now)
+  "$@" >/dev/null 2>&1
+  end=$(now)
+  echo $(((end - start) / 1000))
+}
+
+best_put=
+best_copy=
+for _ in $(seq "$runs"); do
+  cp "$work/full.d88" "$work/put.d88" && sync
+  us=$(time_us $runner "$put" -C "$files" "$work/put.d88")
+  if [ -z "$best_put" ] || [ "$us" -lt "$best_put" ]; then best_put=$us; fi
+  rm -f "$work/copy.d88" && sync
+  us=$(time_us sh -c "cp '$work/full.d88' '$work/copy.d88' && sync")
+  if [ -z "$best_copy" ] || [ "$us" -lt "$best_copy" ]; then best_copy=$us; fi
+done
+# The put must have changed the image, or nothing was measured.
+! cmp -s "$work/full.d88" "$work/put.d88"
+cp "$work/full.d88" "$work/put.d88" && sync
+/usr/bin/time -f %M -o "$work/peak" $runner "$put" -C "$files" "$work/put.d88" >/dev/null 2>&1
+in_bytes=$(stat -c %s "$work/full.d88")
+echo "full image: ${in_bytes} bytes, 118 files changed"
+awk -v p="$best_put" -v c="$best_copy" -v runs="$runs" -v kib="$(cat "$work/peak")" 'BEGIN {
+  printf "  d88put      %.1f ms (best of %d), peak resident memory %d KiB\n", p / 1000, runs, kib
+  printf "  cp + sync   %.1f ms (best of %d)\n", c / 1000, runs
+  if (c < 100) c = 100
+  printf "  ratio       %.2f\n", p / c
+}'
