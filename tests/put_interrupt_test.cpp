@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 
-// d88put stopped at every point of a put, deterministically: strace sends
-// the process a signal when it makes the Nth call of one system call, for
-// every N and every call that reads, writes, syncs, renames or removes.
-// After SIGTERM or SIGINT each image is as it was or as the completed put,
-// both alike, and no temporary file remains; after SIGKILL each image is
-// still old or new, and only temporary files may remain.
+// d88put stopped or failing at every point of a put, deterministically:
+// strace sends the process a signal, fails a call or changes what it read
+// when it makes the Nth call of one system call, for every N and every call
+// that reads, writes, syncs, renames or removes. After SIGTERM or SIGINT
+// each image is as it was or as the completed put, both alike, and no
+// temporary file remains; after SIGKILL each image is still old or new, and
+// only temporary files may remain. A failing call leaves the images as they
+// were, and bytes read wrongly never reach an image: the check before the
+// rename catches them.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -117,6 +120,8 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
   }
   int points = 0;
   int new_after_kill = 0;
+  int old_after_kill = 0;
+  int old_after_term = 0;
   for (const char* call : kCalls) {
     const int count = counts[call];
     const int step = count > kMostPerCall ? count / kMostPerCall + 1 : 1;
@@ -125,12 +130,11 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
         SCOPED_TRACE(std::string(call) + " " + std::to_string(n) + " " +
                      signal);
         Scene scene;
-        std::system(
-            scene
-                .Command("strace -qq -o /dev/null -e trace=none -e inject=" +
-                         std::string(call) + ":signal=" + signal +
-                         ":when=" + std::to_string(n))
-                .c_str());
+        std::system(scene
+                        .Command("strace -qq -o /dev/null -e inject=" +
+                                 std::string(call) + ":signal=" + signal +
+                                 ":when=" + std::to_string(n))
+                        .c_str());
         ++points;
         const Bytes a = scene.Image("A.d88");
         const Bytes b = scene.Image("B.d88");
@@ -139,19 +143,111 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
         const std::vector<std::string> left = scene.Leftovers();
         if (std::string(signal) == "KILL") {
           new_after_kill += a == new_images[0];
+          old_after_kill += a == old_images[0];
           for (const std::string& name : left) {
             EXPECT_NE(name.find(".d88put-"), std::string::npos) << name;
           }
         } else {
           // Renames are never interrupted halfway.
           EXPECT_EQ(a == new_images[0], b == new_images[1]);
+          old_after_term += a == old_images[0];
           EXPECT_TRUE(left.empty()) << left[0];
         }
       }
     }
   }
   EXPECT_GT(points, 100);
+  // The signals came at points before and after the renames.
   EXPECT_GT(new_after_kill, 0);
+  EXPECT_GT(old_after_kill, 0);
+  EXPECT_GT(old_after_term, 0);
+}
+
+// Counts how often a put makes each of calls.
+std::map<std::string, int> CountCalls(const std::vector<std::string>& calls) {
+  std::map<std::string, int> counts;
+  Scene scene;
+  const std::string log = scene.dir().File("calls.log");
+  std::string set;
+  for (const std::string& call : calls) set += (set.empty() ? "" : ",") + call;
+  if (std::system(scene.Command("strace -qq -o '" + log + "' -e trace=" + set)
+                      .c_str()) != 0) {
+    return counts;
+  }
+  std::ifstream in(log);
+  const std::regex call_line(R"(^(\w+)\()");
+  std::string line;
+  std::smatch match;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, match, call_line)) ++counts[match[1]];
+  }
+  return counts;
+}
+
+TEST(PutInterruptTest, FailingCallsAndWrongReads) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "strace is for POSIX hosts";
+  if (!HaveStrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::vector<Bytes> old_images = Images();
+  std::vector<Bytes> new_images;
+  {
+    Scene scene;
+    ASSERT_EQ(std::system(scene.Command("").c_str()), 0);
+    new_images = {scene.Image("A.d88"), scene.Image("B.d88")};
+  }
+  const struct {
+    const char* call;
+    const char* fault;
+  } faults[] = {
+      {"pwrite64", "error=ENOSPC"}, {"pread64", "error=EIO"},
+      {"fsync", "error=EIO"},       {"ftruncate", "error=EFBIG"},
+      {"openat", "error=EMFILE"},   {"rename", "error=EXDEV"},
+      {"fchmod", "error=EPERM"},    {"pread64", "poke_exit=@arg2=41414141"},
+  };
+  std::vector<std::string> calls;
+  for (const auto& f : faults) calls.push_back(f.call);
+  std::map<std::string, int> counts = CountCalls(calls);
+  ASSERT_GT(counts["pread64"], 0);
+  int caught = 0;
+  for (const auto& f : faults) {
+    const int count = counts[f.call];
+    // Every read is changed once, so that the check's own reads are too.
+    const bool every = std::string(f.fault).rfind("poke", 0) == 0;
+    const int step =
+        !every && count > kMostPerCall ? count / kMostPerCall + 1 : 1;
+    for (int n = 1; n <= count; n += step) {
+      SCOPED_TRACE(std::string(f.call) + " " + f.fault + " " +
+                   std::to_string(n));
+      Scene scene;
+      const std::string err = scene.dir().File("err");
+      const int status =
+          std::system((scene.Command("strace -qq -o /dev/null -e inject=" +
+                                     std::string(f.call) + ":" + f.fault +
+                                     ":when=" + std::to_string(n)) +
+                       " 2>'" + err + "'")
+                          .c_str());
+      const Bytes a = scene.Image("A.d88");
+      const Bytes b = scene.Image("B.d88");
+      const bool is_new = a == new_images[0] && b == new_images[1];
+      if (std::string(f.call) == "rename" && n == 2) {
+        // The second rename failing leaves Disk B new and Disk A old, and
+        // says so: two renames are not one step.
+        EXPECT_NE(status, 0);
+        EXPECT_TRUE(a == old_images[0] && b == new_images[1]);
+        EXPECT_NE(ReadText(err).find("B.d88 was replaced but A.d88 was not"),
+                  std::string::npos)
+            << ReadText(err);
+      } else {
+        // Either the whole put, or the images as they were.
+        EXPECT_TRUE(is_new || (a == old_images[0] && b == old_images[1]));
+        EXPECT_EQ(status == 0, is_new) << ReadText(err);
+      }
+      EXPECT_TRUE(scene.Leftovers() == std::vector<std::string>{"err"});
+      caught += ReadText(err).find("does not read back as planned") !=
+                std::string::npos;
+    }
+  }
+  // Some of the wrong reads were of the copy being checked.
+  EXPECT_GT(caught, 0);
 }
 
 }  // namespace
