@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,12 @@ const char* const kCalls[] = {
     "fchmod",     "rename", "unlink",   "close", "rt_sigprocmask",
     "newfstatat", "read",   "pread64"};
 constexpr int kMostPerCall = 40;
+
+// The call a line of strace's log is about: "pread64(5, ..." gives pread64.
+std::string CallOf(const std::string& line) {
+  const size_t open = line.find('(');
+  return open == std::string::npos ? "" : line.substr(0, open);
+}
 
 bool HaveStrace() {
   return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
@@ -86,6 +91,23 @@ class Scene {
   TempDir dir_;
 };
 
+// Counts how often a put makes each of calls.
+std::map<std::string, int> CountCalls(const std::vector<std::string>& calls) {
+  std::map<std::string, int> counts;
+  Scene scene;
+  const std::string log = scene.dir().File("calls.log");
+  std::string set;
+  for (const std::string& call : calls) set += (set.empty() ? "" : ",") + call;
+  if (std::system(scene.Command("strace -qq -o '" + log + "' -e trace=" + set)
+                      .c_str()) != 0) {
+    return counts;
+  }
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) ++counts[CallOf(line)];
+  return counts;
+}
+
 TEST(PutInterruptTest, EveryPointOfAPut) {
   if (GetToolSetup().windows) GTEST_SKIP() << "signals are POSIX";
   if (!HaveStrace()) GTEST_SKIP() << "strace cannot trace here";
@@ -99,25 +121,8 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
     ASSERT_NE(new_images[1], old_images[1]);
   }
   // How often the put makes each call.
-  std::map<std::string, int> counts;
-  {
-    Scene scene;
-    const std::string log = scene.dir().File("calls.log");
-    std::string set;
-    for (const char* call : kCalls)
-      set += std::string(set.empty() ? "" : ",") + call;
-    ASSERT_EQ(
-        std::system(scene.Command("strace -qq -o '" + log + "' -e trace=" + set)
-                        .c_str()),
-        0);
-    std::ifstream in(log);
-    const std::regex call_line(R"(^(\w+)\()");
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line)) {
-      if (std::regex_search(line, match, call_line)) ++counts[match[1]];
-    }
-  }
+  std::map<std::string, int> counts = CountCalls(
+      std::vector<std::string>(std::begin(kCalls), std::end(kCalls)));
   int points = 0;
   int new_after_kill = 0;
   int old_after_kill = 0;
@@ -161,27 +166,6 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
   EXPECT_GT(new_after_kill, 0);
   EXPECT_GT(old_after_kill, 0);
   EXPECT_GT(old_after_term, 0);
-}
-
-// Counts how often a put makes each of calls.
-std::map<std::string, int> CountCalls(const std::vector<std::string>& calls) {
-  std::map<std::string, int> counts;
-  Scene scene;
-  const std::string log = scene.dir().File("calls.log");
-  std::string set;
-  for (const std::string& call : calls) set += (set.empty() ? "" : ",") + call;
-  if (std::system(scene.Command("strace -qq -o '" + log + "' -e trace=" + set)
-                      .c_str()) != 0) {
-    return counts;
-  }
-  std::ifstream in(log);
-  const std::regex call_line(R"(^(\w+)\()");
-  std::string line;
-  std::smatch match;
-  while (std::getline(in, line)) {
-    if (std::regex_search(line, match, call_line)) ++counts[match[1]];
-  }
-  return counts;
 }
 
 TEST(PutInterruptTest, FailingCallsAndWrongReads) {
