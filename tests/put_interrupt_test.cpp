@@ -69,8 +69,11 @@ class Scene {
   }
 
   std::string Command(const std::string& strace) const {
-    return "cd '" + dir_.path() + "' && LC_ALL=C " + strace + " '" +
-           ToolPath("d88put") + "' -C work A.d88 B.d88 >/dev/null 2>&1";
+    // LeakSanitizer cannot work under ptrace: a sanitizer build would fail
+    // for that alone.
+    return "cd '" + dir_.path() + "' && LC_ALL=C ASAN_OPTIONS=detect_leaks=0 " +
+           strace + " '" + ToolPath("d88put") +
+           "' -C work A.d88 B.d88 >/dev/null 2>&1";
   }
 
   Bytes Image(const char* name) const { return ReadBytes(dir_.File(name)); }
