@@ -374,7 +374,9 @@ void WritePlanLines(TextOut* out) {
 // Checks the image files before anything is read: each a regular file this
 // user may write, none given twice. Returns 0 or the exit status.
 int CheckImageFiles(const PutOptions& options, TextOut* err) {
-  file_count = options.image_count;
+  // Files past the 64th can hold no disk that the reader finds.
+  file_count =
+      options.image_count < kMaxDisks ? options.image_count : kMaxDisks;
   for (int32_t i = 0; i < file_count; ++i) {
     ImageFile& file = files[i];
     file.path = options.images[i];
@@ -415,10 +417,6 @@ int CheckImageFiles(const PutOptions& options, TextOut* err) {
         return 1;
       }
     }
-  }
-  if (file_count > kMaxDisks) {
-    // More files than disks can be found in: the rest cannot take part.
-    file_count = kMaxDisks;
   }
   return 0;
 }
