@@ -128,7 +128,7 @@ int WriteCopy(int32_t index, TextOut* err) {
   if (!status.ok()) {
     file.temporary[0] = '\0';
     Say(err, PutMessage::kCannotCopy,
-        {MessageArg::User(file.path), MessageArg::Reason(status)});
+        {MessageArg::User(file.path), MessageArg::Failure(status)});
     return 1;
   }
   status = copy.SetPermissionsOf(file.info);
@@ -183,7 +183,7 @@ int WriteCopy(int32_t index, TextOut* err) {
   if (status.ok()) status = closed;
   if (!status.ok()) {
     Say(err, PutMessage::kCannotCopy,
-        {MessageArg::User(file.path), MessageArg::Reason(status)});
+        {MessageArg::User(file.path), MessageArg::Failure(status)});
     return 1;
   }
   return 0;
@@ -240,7 +240,7 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
     at += got;
   }
   Say(err, PutMessage::kCannotCopy,
-      {MessageArg::User(file.path), MessageArg::Reason(status)});
+      {MessageArg::User(file.path), MessageArg::Failure(status)});
   return false;
 }
 
@@ -255,7 +255,7 @@ bool CheckCopiesReadBack(TextOut* err) {
     if (!opened) {
       Say(err, PutMessage::kCannotCopy,
           {MessageArg::User(files[i].path),
-           MessageArg::Reason(copy_reader.GetFailure())});
+           MessageArg::Failure(copy_reader.GetFailure())});
       return false;
     }
   }

@@ -86,10 +86,11 @@ void WriteArg(TextOut* err, const MessageArg& arg) {
     case MessageArg::Kind::kNumber:
       err->Format("%lld", static_cast<long long>(arg.number));
       return;
-    case MessageArg::Kind::kReason: {
+    case MessageArg::Kind::kReason:
+    case MessageArg::Kind::kFailure: {
       char reason[256];
-      if (arg.reason.operation() != port::Operation::kNone &&
-          arg.reason.operation() != port::Operation::kOpen) {
+      if (arg.kind == MessageArg::Kind::kFailure &&
+          arg.reason.operation() != port::Operation::kNone) {
         err->Ascii("cannot ");
         err->Ascii(port::OperationName(arg.reason.operation()));
         err->Ascii(": ");

@@ -55,7 +55,7 @@ enum class PutMessage : uint8_t {
 
 // One value for a placeholder.
 struct MessageArg {
-  enum class Kind : uint8_t { kUser, kCp932, kNumber, kReason };
+  enum class Kind : uint8_t { kUser, kCp932, kNumber, kReason, kFailure };
   Kind kind;
   const char* text;  // kUser: a path or file name as the user gave it;
                      // kCp932: an entry name
@@ -71,8 +71,13 @@ struct MessageArg {
   static MessageArg Number(int64_t number) {
     return {Kind::kNumber, nullptr, number, port::Status()};
   }
+  // The system's words for why status failed.
   static MessageArg Reason(const port::Status& status) {
     return {Kind::kReason, nullptr, 0, status};
+  }
+  // The same after the step that failed: "cannot sync to disk: ...".
+  static MessageArg Failure(const port::Status& status) {
+    return {Kind::kFailure, nullptr, 0, status};
   }
 };
 
