@@ -179,6 +179,9 @@ Status ChangeFolder(const char* path);
 // Host: true when status says a file of the name already exists.
 bool IsAlreadyExists(const Status& status);
 
+// Host: true when status says that nothing of the name exists.
+bool IsNotFound(const Status& status);
+
 // Host: a number for this process, to keep temporary names apart.
 uint32_t ProcessNumber();
 

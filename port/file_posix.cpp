@@ -329,6 +329,11 @@ Status ChangeFolder(const char* path) {
   return chdir(path) == 0 ? Status() : Errno(Operation::kChangeFolder);
 }
 
+bool IsNotFound(const Status& status) {
+  return status.Is(Status::Source::kErrno, ENOENT) ||
+         status.Is(Status::Source::kErrno, ENOTDIR);
+}
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kErrno, EEXIST);
 }

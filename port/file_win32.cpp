@@ -363,6 +363,11 @@ Status ChangeFolder(const char* path) {
                                          : LastError(Operation::kChangeFolder);
 }
 
+bool IsNotFound(const Status& status) {
+  return status.Is(Status::Source::kSystem, ERROR_FILE_NOT_FOUND) ||
+         status.Is(Status::Source::kSystem, ERROR_PATH_NOT_FOUND);
+}
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kSystem, ERROR_FILE_EXISTS) ||
          status.Is(Status::Source::kSystem, ERROR_ALREADY_EXISTS);

@@ -470,6 +470,20 @@ TEST_F(PutTest, WalksPastTheirDiskOrFileAreRefused) {
                            "the file; nothing written\n"));
 }
 
+// A file that is neither there nor absent is refused, never taken for absent.
+TEST_F(PutTest, AFileThatCannotBeLookedAtIsRefused) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "no symbolic links made here";
+  Start({Disks().Image()});
+  ASSERT_EQ(unlink((work_ + "/SAME").c_str()), 0);
+  ASSERT_EQ(symlink("SAME", (work_ + "/SAME").c_str()), 0);  // a loop
+  const RunResult run = Put();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "d88put: SAME: cannot read: Too many levels of symbolic "
+            "links\nd88put: 1 file(s) refused; nothing written\n");
+  ExpectImagesUnchanged();
+}
+
 // --- Image files -------------------------------------------------------------
 
 TEST_F(PutTest, ImagesThatCannotBeWrittenBack) {

@@ -370,11 +370,19 @@ void PutPlan::Make(D88Image* image, const uint8_t* catalogue,
     DecodeCatalogueEntry(CatalogueEntryBytes(catalogue, i), &entry);
     char host_name[port::kMaxHostFileName];
     port::FileInfo info;
-    if (!EntryHostName(entry, host_name) ||
-        !port::GetFileInfo(host_name, &info).ok()) {
-      continue;
+    if (!EntryHostName(entry, host_name)) continue;
+    const port::Status found = port::GetFileInfo(host_name, &info);
+    if (found.ok()) {
+      host_files[i] = {true, info.identity};
+    } else if (!port::IsNotFound(found)) {
+      // Neither there nor absent: what it is cannot be told.
+      PutEntry* refused = &entries_[entry_count_++];
+      *refused = PutEntry();
+      refused->index = i;
+      std::strcpy(refused->host_name, host_name);
+      refused->refusal = PutRefusal::kCannotRead;
+      refused->reason = found.As(port::Operation::kOpen);
     }
-    host_files[i] = {true, info.identity};
   }
   // Only where entries share a file does it matter which ones d88extract
   // writes.
