@@ -580,6 +580,9 @@ TEST_F(PutTest, ReadOnlyImages) {
   ASSERT_EQ(chmod((work_ + "/SAME").c_str(), 0666), 0);
   RunOptions as_nobody;
   as_nobody.user = "nobody";
+  if (RunTool("d88put", {"--version"}, dir_.path(), as_nobody).status != 0) {
+    GTEST_SKIP() << "nobody cannot run the program where it was built";
+  }
   run = Put({}, as_nobody);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, Lines("d88put: image.d88: cannot write back: Permission "
