@@ -420,8 +420,8 @@ TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
   for (const auto& c : cases) {
     const RunResult run = RunTool("d88info", {c.path}, work_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "d88info: cannot open " + c.path + ": " + c.reason +
-                           "\n");
+    EXPECT_EQ(run.err,
+              "d88info: cannot open " + c.path + ": " + c.reason + "\n");
   }
 }
 

@@ -578,11 +578,12 @@ TEST_F(PutTest, ReadOnlyImages) {
   ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
   ASSERT_EQ(chmod(work_.c_str(), 0777), 0);
   ASSERT_EQ(chmod((work_ + "/SAME").c_str(), 0666), 0);
+  // A copy of the program that nobody can reach, wherever it was built.
   RunOptions as_nobody;
   as_nobody.user = "nobody";
-  if (RunTool("d88put", {"--version"}, dir_.path(), as_nobody).status != 0) {
-    GTEST_SKIP() << "nobody cannot run the program where it was built";
-  }
+  as_nobody.tool_path = dir_.File("d88put");
+  ASSERT_TRUE(WriteBytes(as_nobody.tool_path, ReadBytes(ToolPath("d88put"))));
+  ASSERT_EQ(chmod(as_nobody.tool_path.c_str(), 0755), 0);
   run = Put({}, as_nobody);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, Lines("d88put: image.d88: cannot write back: Permission "

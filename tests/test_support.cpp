@@ -211,7 +211,8 @@ RunResult RunTool(const std::string& program,
   const ToolSetup& setup = GetToolSetup();
   std::vector<std::string> words = options.wrapper;
   if (!setup.runner.empty()) words.push_back(setup.runner);
-  words.push_back(ToolPath(program));
+  words.push_back(options.tool_path.empty() ? ToolPath(program)
+                                            : options.tool_path);
   words.insert(words.end(), args.begin(), args.end());
   if (options.terminal) {
     // script(1) gives the program a pseudo-terminal and copies what it

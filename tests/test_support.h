@@ -93,6 +93,7 @@ struct RunOptions {
   std::vector<std::string> wrapper;
   std::vector<std::string> environment;  // more "NAME=VALUE" settings
   std::string user;  // run as this user (needs the superuser); empty: as is
+  std::string tool_path;  // the program to run instead of ToolPath(program)
 };
 
 // The full path of program (e.g. "d88extract") under test.
