@@ -251,12 +251,19 @@ TEST_F(PutTest, EachKindOfPut) {
        "",
        "d88put: SAME: empty; an entry is never emptied\n"
        "d88put: 1 file(s) refused; nothing written\n"},
-      {"too large",
+      {"too large by a byte",
        [](PutRun* t) { t->Edit("SAME", Edited(261121, 11)); },
        {},
        2,
        "",
        "d88put: SAME: 261121 bytes, more than the 261120 an entry holds\n"
+       "d88put: 1 file(s) refused; nothing written\n"},
+      {"far too large",
+       [](PutRun* t) { t->Edit("GROW", Edited(1000000, 11)); },
+       {},
+       2,
+       "",
+       "d88put: GROW: 1000000 bytes, more than the 261120 an entry holds\n"
        "d88put: 1 file(s) refused; nothing written\n"},
       {"one refused, none written",
        [](PutRun* t) {

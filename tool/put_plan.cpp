@@ -59,11 +59,12 @@ void SetPlace(PutEntry* entry, int32_t disk, RunPosition p) {
 }  // namespace
 
 port::Status ReadHostFile(const char* name, uint8_t* buffer, int32_t size,
-                          int32_t* got) {
+                          int32_t* got, int64_t* length) {
   *got = 0;
   port::FileInfo info;
   port::Status status = port::GetFileInfo(name, &info);
   if (!status.ok()) return status.As(port::Operation::kOpen);
+  if (length != nullptr) *length = info.size;
   if (!info.regular) {
     return port::Status::Own(port::Operation::kOpen,
                              port::OwnReason::kNotRegularFile);
@@ -90,6 +91,36 @@ void PutPlan::AddWrite(const SectorPlace& place, int32_t size, int32_t entry,
                              static_cast<int16_t>(piece)};
 }
 
+namespace {
+
+// Reads the host file name into file_buffer for entry, setting its size
+// and sectors and *got. Returns false, with the refusal set, when the file
+// cannot go into an entry.
+bool ReadFileOf(PutEntry* entry, const char* name, int32_t* got) {
+  entry->reason = ReadHostFile(name, file_buffer, sizeof file_buffer, got,
+                               &entry->file_size);
+  if (!entry->reason.ok()) {
+    entry->refusal =
+        entry->reason.Is(
+            port::Status::Source::kOwn,
+            static_cast<uint32_t>(port::OwnReason::kNotRegularFile))
+            ? PutRefusal::kNotRegular
+            : PutRefusal::kCannotRead;
+    return false;
+  }
+  if (*got > kMaxPutFileSize) {
+    // Only so much was read: the size is the one the system gives.
+    entry->refusal = PutRefusal::kTooLarge;
+    return false;
+  }
+  entry->file_size = *got;
+  entry->sectors = SectorsFor(*got);
+  if (*got == 0) entry->refusal = PutRefusal::kEmpty;
+  return *got > 0;
+}
+
+}  // namespace
+
 PutEntry* PutPlan::CompareFile(D88Image* image, int32_t index,
                                const char* host_name,
                                const PutRequest& request) {
@@ -105,29 +136,9 @@ PutEntry* PutPlan::CompareFile(D88Image* image, int32_t index,
     return entry;
   }
   int32_t got = 0;
-  entry->reason =
-      ReadHostFile(host_name, file_buffer, sizeof file_buffer, &got);
-  entry->file_size = got;
-  if (!entry->reason.ok()) {
-    entry->refusal =
-        entry->reason.Is(
-            port::Status::Source::kOwn,
-            static_cast<uint32_t>(port::OwnReason::kNotRegularFile))
-            ? PutRefusal::kNotRegular
-            : PutRefusal::kCannotRead;
-    return entry;
-  }
-  if (got == 0) {
-    entry->refusal = PutRefusal::kEmpty;
-    return entry;
-  }
-  if (got > kMaxPutFileSize) {
-    entry->refusal = PutRefusal::kTooLarge;
-    return entry;
-  }
+  if (!ReadFileOf(entry, host_name, &got)) return entry;
   CatalogueEntry old;
   DecodeCatalogueEntry(entry->old_bytes, &old);
-  entry->sectors = SectorsFor(got);
   const int32_t padded = entry->sectors * kFileSectorSize;
   if (padded == old.length) {
     // The bytes extraction gives now: zeros wherever the run stops.
@@ -188,21 +199,7 @@ PutEntry* PutPlan::CheckAddedFile(const char* name, const PutRequest& request) {
     }
   }
   int32_t got = 0;
-  entry->reason = ReadHostFile(name, file_buffer, sizeof file_buffer, &got);
-  entry->file_size = got;
-  if (!entry->reason.ok()) {
-    entry->refusal = PutRefusal::kCannotRead;
-    return entry;
-  }
-  if (got == 0) {
-    entry->refusal = PutRefusal::kEmpty;
-    return entry;
-  }
-  if (got > kMaxPutFileSize) {
-    entry->refusal = PutRefusal::kTooLarge;
-    return entry;
-  }
-  entry->sectors = SectorsFor(got);
+  if (!ReadFileOf(entry, name, &got)) return entry;
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     uint8_t* bytes =
         new_catalogue_ + kCatalogueEntriesOffset + kCatalogueEntrySize * i;

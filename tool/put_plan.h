@@ -161,10 +161,10 @@ class PutPlan {
 };
 
 // Reads up to size bytes of the host file name in the current folder into
-// buffer: *got is the file's length as far as size reaches. Refuses what is
-// not a regular file.
+// buffer: *got is the file's length as far as size reaches, and *length (if
+// not null) its whole length. Refuses what is not a regular file.
 port::Status ReadHostFile(const char* name, uint8_t* buffer, int32_t size,
-                          int32_t* got);
+                          int32_t* got, int64_t* length = nullptr);
 
 }  // namespace d88
 
