@@ -43,7 +43,10 @@ for _ in $(seq "$runs"); do
   if [ -z "$best_copy" ] || [ "$us" -lt "$best_copy" ]; then best_copy=$us; fi
 done
 # The put must have changed the image, or nothing was measured.
-! cmp -s "$work/full.d88" "$work/put.d88"
+if cmp -s "$work/full.d88" "$work/put.d88"; then
+  echo "d88put changed nothing: no figures" >&2
+  exit 1
+fi
 cp "$work/full.d88" "$work/put.d88" && sync
 /usr/bin/time -f %M -o "$work/peak" $runner "$put" -C "$files" "$work/put.d88" >/dev/null 2>&1
 in_bytes=$(stat -c %s "$work/full.d88")
