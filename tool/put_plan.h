@@ -113,7 +113,7 @@ class PutPlan {
   // Compares the files of the current folder with the entries of catalogue
   // (2,048 bytes read whole from image) and plans every file that differs,
   // and every file of request.added. Requires an image with at least two
-  // disks whose track walks share no bytes (ImageLayout says so).
+  // disks whose track walks share no bytes (CheckLayout in tool/put.h).
   void Make(D88Image* image, const uint8_t* catalogue,
             const PutRequest& request);
 
