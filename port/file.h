@@ -4,7 +4,9 @@
 // operations on paths the tools need. Paths are in the form GetArguments
 // (port/arguments.h) gives: the bytes of the command line on POSIX, UTF-8
 // on Windows. One source file per host implements the calls marked as the
-// host's; file.cpp builds the loops every host shares on top of them.
+// host's, but for those on descriptors, which POSIX and WASI share
+// (file_descriptor.cpp); file.cpp builds the loops every host shares on top
+// of them.
 
 #ifndef PORT_FILE_H_
 #define PORT_FILE_H_
