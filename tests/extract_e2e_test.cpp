@@ -307,6 +307,9 @@ TEST_F(ExtractTest, AFailedWriteLeavesAnOlderFileIntact) {
 // run reaches.
 TEST_F(ExtractTest, AnInterruptionLeavesNoTemporaryOrTruncatedFile) {
   if (GetToolSetup().windows) GTEST_SKIP() << "no signals on Windows";
+  if (GetToolSetup().wasi) {
+    GTEST_SKIP() << "no signals in WASI: a run its host stops ends at once";
+  }
   if (std::system("strace -V >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "strace is not installed";
   }
@@ -451,6 +454,16 @@ TEST_F(ExtractTest, InputThatCannotBeReadAtAPosition) {
   const RunResult file = Extract(image);
   RunOptions piped;
   piped.input = &image;
+  if (GetToolSetup().wasi) {
+    // WASI has no temporary file to copy a pipe into, nor a descriptor of
+    // its own for standard input: the image cannot be opened.
+    Workspace ws;
+    const RunResult run = RunTool("d88extract", {"-"}, ws.work(), piped);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, kCannotOpenMessage);
+    EXPECT_EQ(ws.Files(), std::vector<std::string>{});
+    return;
+  }
   std::vector<std::string> paths = {"-"};
   if (!GetToolSetup().windows) paths.push_back("/dev/stdin");
   for (const std::string& path : paths) {
@@ -514,6 +527,8 @@ TEST_F(ExtractTest, APipeReadsAsFarAsAFile) {
   const RunResult direct = RunTool("d88extract", {"../image.d88"}, work_);
   EXPECT_EQ(direct.status, 0) << direct.err;
   EXPECT_EQ(Output("FAR"), FileContents(1, 2, 1, 1));
+  // WASI refuses a pipe (InputThatCannotBeReadAtAPosition).
+  if (GetToolSetup().wasi) return;
   Workspace piped_ws;
   RunOptions piped;
   piped.wrapper = {"sh", "-c", "cat \"$0\" | \"$@\"", path};
@@ -537,6 +552,13 @@ TEST_F(ExtractTest, AFifoIsReadAsAnImage) {
   const RunResult run = RunTool("d88extract", {"../fifo"}, work_);
   int status = -1;
   waitpid(writer, &status, 0);
+  if (GetToolSetup().wasi) {
+    // No temporary file to copy it into.
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, kCannotOpenMessage);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    return;
+  }
   EXPECT_EQ(run.status, 2);  // ON.C names a third disk
   EXPECT_EQ(Output("ON.A"), FileContents(0, 2, 1, 2));
   EXPECT_EQ(Output("ON.B"), FileContents(1, 3, 5, 2));
@@ -601,6 +623,9 @@ TEST_F(ExtractTest, AListingThatCannotBeWrittenIsAFailure) {
             "device\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"ON.A", "ON.B", "ON.C"}));
 
+  // Node's WASI gives a program every standard stream, reopening a closed
+  // one.
+  if (GetToolSetup().wasi) return;
   // Closed before the program starts: no file the program opens takes its
   // place, so every file holds its own bytes.
   Workspace closed_ws;
