@@ -23,4 +23,6 @@ void ReopenClosedStandardStreams(bool* stdout_closed) {
 
 void KeepRunningWhenOutputCloses() { signal(SIGPIPE, SIG_IGN); }
 
+bool HasOwnConsoleWindow() { return false; }
+
 }  // namespace port

@@ -23,4 +23,6 @@ void ReopenClosedStandardStreams(bool* stdout_closed) {
 // EPIPE, and the program goes on.
 void KeepRunningWhenOutputCloses() {}
 
+bool HasOwnConsoleWindow() { return false; }
+
 }  // namespace port

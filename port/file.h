@@ -127,6 +127,14 @@ Status RemoveFile(const char* path);
 // Host: makes path the current folder.
 Status ChangeFolder(const char* path);
 
+// Host: makes a new, empty folder at path; fails, with a status that
+// IsAlreadyExists recognises, when anything of that name exists.
+Status MakeFolder(const char* path);
+
+// Host: true when c separates the folders of a path: '/' on POSIX and WASI,
+// '/' and the backslash on Windows.
+bool IsPathSeparator(char c);
+
 // Host: true when status says a file of the name already exists.
 bool IsAlreadyExists(const Status& status);
 

@@ -170,6 +170,12 @@ Status ChangeFolder(const char* path) {
   return chdir(path) == 0 ? Status() : Errno(Operation::kChangeFolder);
 }
 
+Status MakeFolder(const char* path) {
+  return mkdir(path, 0777) == 0 ? Status() : Errno(Operation::kMakeFolder);
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kErrno, EEXIST);
 }
