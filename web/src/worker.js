@@ -266,14 +266,15 @@ let reports = null;  // d88info --json per order, keyed by order.join()
 let outFolder = null;
 let readError = null;
 
-function readProgress() {
+// How much of the images has been read so far; force sends it at once.
+function readProgress(force = false) {
   let fetched = 0;
   let size = 0;
   for (const image of images) {
     fetched += image.source.fetched;
     size += image.source.size;
   }
-  progress('Reading the image', Math.min(fetched, size), size);
+  progress('Reading the image', Math.min(fetched, size), size, force);
 }
 
 // Runs program with args in the folder of the images, in C.UTF-8 (the
@@ -422,7 +423,7 @@ function open(files) {
   } else {
     readImageReport(order);
   }
-  progress('Reading the image', 1, 1, true);
+  readProgress(true);
   report(reason);
 }
 

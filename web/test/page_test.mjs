@@ -89,6 +89,19 @@ async function settled(page) {
      !document.getElementById('alert').hidden), null, { timeout: 60000 });
 }
 
+// Keeps, in window.progressSeen, every [label, value, max] the progress bar
+// shows, whether or not it is on screen yet.
+async function watchProgress(page) {
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    const bar = document.getElementById('progress');
+    new MutationObserver(() => window.progressSeen.push(
+      [document.getElementById('progress-label').textContent, bar.value, bar.max]))
+      .observe(document.getElementById('busy'),
+               { subtree: true, childList: true, attributes: true, characterData: true });
+  });
+}
+
 async function give(page, paths) {
   await page.setInputFiles('#file-input', paths);
   await settled(page);
@@ -273,7 +286,11 @@ test('a damaged image: verdicts, messages and what could be saved', async () => 
 
 test('a gzip file is unpacked first; one that is cut short is refused', async () => {
   const page = await openPage();
+  await watchProgress(page);
   await give(page, [images['sample.d88.gz']]);
+  const size = readFileSync(images['sample.d88.gz']).length;
+  assert.ok((await page.evaluate(() => window.progressSeen)).some(
+    ([label, value, max]) => label === 'Unpacking sample.d88.gz' && value === size && max === size));
   assert.match(await page.textContent('#status'),
                /^sample\.d88\.gz was packed with gzip: unpacked it to 27 KiB\. Extracted 4 files/);
   await expectWholeRun(page, [images['sample.d88']], ['sample.d88'], 'sample.zip');
@@ -309,13 +326,17 @@ test('what is not a two-disk image says so', async () => {
   await page.context().close();
 });
 
-test('a 600 MiB image is read lazily', async () => {
+test('a 600 MiB image is read lazily, as the progress bar shows', async () => {
   const page = await openPage();
-  const started = Date.now();
+  await watchProgress(page);
   await give(page, [images['large.d88']]);
   await expectWholeRun(page, [images['large.d88']], ['large.d88'], 'large.zip');
-  // Reading 600 MiB whole would take longer than this on any machine here.
-  assert.ok(Date.now() - started < 20000, `${Date.now() - started} ms`);
+  const reading = (await page.evaluate(() => window.progressSeen))
+    .filter(([label, , max]) => label === 'Reading the image' && max > 600 * 2 ** 20);
+  assert.ok(reading.length > 0);
+  // Its headers, catalogue and files lie in a few blocks of 1 MiB.
+  const read = reading[reading.length - 1][1];
+  assert.ok(read > 0 && read <= 8 * 2 ** 20, `${read} bytes read`);
   await page.context().close();
 });
 
