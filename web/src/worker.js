@@ -19,7 +19,7 @@ import { Gunzip, zipSync } from 'fflate';
 import { EXTRACT_WASM, INFO_WASM } from 'd88-programs';
 
 const BLOCK_SIZE = 1 << 20;
-const KEPT_BLOCKS = 32;
+const KEPT_BLOCKS = 64;
 const PROGRESS_INTERVAL_MS = 100;
 
 // --- Progress -----------------------------------------------------------------
@@ -36,7 +36,10 @@ function progress(what, done, total, force = false) {
 // --- Images -------------------------------------------------------------------
 
 // An image file read on demand through FileReaderSync, in blocks of 1 MiB of
-// which the last 32 used are kept.
+// which the last 64 used are kept, from one run of a program to the next.
+// Each read costs about a millisecond, whatever its size up to 64 KiB, and
+// a block of 1 MiB about five: reading headers one at a time would cost more
+// than reading the blocks around them wherever they lie closer than 200 KiB.
 class BlobSource {
   constructor(blob) {
     this.blob = blob;
