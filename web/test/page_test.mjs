@@ -14,7 +14,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -241,6 +241,16 @@ test('the sample: table, listing, zip, one file, screenshot', async () => {
   assert.equal(one.name, 'データ');
   assert.ok(one.bytes.equals(native.files.get('データ')));
   await page.screenshot({ path: join(options.out, 'd88extract-sample.png'), fullPage: true });
+  await page.context().close();
+});
+
+test('an image whose file name is not ASCII', async () => {
+  const path = join(dirname(images['sample-a.d88']), 'サンプル.d88');
+  writeFileSync(path, readFileSync(images['sample.d88']));
+  const page = await openPage();
+  await give(page, [path]);
+  assert.equal(await page.textContent('#choice'), 'サンプル.d88 holds Disk A and Disk B.');
+  await expectWholeRun(page, [path], ['サンプル.d88'], 'サンプル.zip');
   await page.context().close();
 });
 
