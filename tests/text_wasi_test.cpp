@@ -112,5 +112,37 @@ TEST(TextWasiTest, NamesAreUtf8InAUtf8LocaleAndBytesElsewhere) {
   UseLocale("C");
 }
 
+// Names given by the user go back to code page 932 as the table spells
+// them: the bytes in the C locale, every character the table has in UTF-8.
+TEST(TextWasiTest, HostNamesSpelledInCodePage932) {
+  const struct {
+    const char* locale;
+    std::string host_name;
+    bool spelled;
+    std::string cp932;
+  } cases[] = {
+      {"C.UTF-8", "NOTES.TXT", true, "NOTES.TXT"},
+      {"C.UTF-8", "データ", true, "\x83\x66\x81\x5B\x83\x5E"},
+      {"C.UTF-8", "ｱｲｳ", true, "\xB1\xB2\xB3"},
+      {"C.UTF-8", "€", false, ""},         // no code page 932 character
+      {"C.UTF-8", "\xE3\x83", false, ""},  // UTF-8 cut short
+      {"C", "\x83\x66\x80", true, "\x83\x66\x80"},
+  };
+  for (const auto& c : cases) {
+    UseLocale(c.locale);
+    char cp932[64];
+    EXPECT_EQ(HostNameToCp932(c.host_name.c_str(), cp932, sizeof cp932),
+              c.spelled)
+        << c.host_name;
+    if (c.spelled) {
+      EXPECT_EQ(std::string(cp932), c.cp932) << c.host_name;
+    }
+  }
+  UseLocale("C.UTF-8");
+  char small[3];
+  EXPECT_FALSE(HostNameToCp932("データ", small, sizeof small));
+  UseLocale("C");
+}
+
 }  // namespace
 }  // namespace port
