@@ -129,9 +129,11 @@ class D88Image {
 
   // Lists the IDs of the records of track in walk order, 4 bytes each (C, H,
   // R, N), as many whole entries as capacity holds. Unlike a sector lookup it
-  // passes over records whose count is 0. Returns the bytes stored; 0 when
-  // no file is open or the track is absent. If data_lengths is not null, the
-  // data length of the record listed at dest[4i] goes to data_lengths[i].
+  // passes over records whose count is 0; like one, it ends at the record
+  // whose index is its count - 1, after 65,535 records whatever the counts
+  // say, or where the file ends. Returns the bytes stored; 0 when no file is
+  // open or the track is absent. If data_lengths is not null, the data
+  // length of the record listed at dest[4i] goes to data_lengths[i].
   // Requires room for capacity bytes in dest and capacity / 4 values in
   // data_lengths.
   int32_t GetTrackSectorIds(int32_t track, uint8_t* dest, int32_t capacity,

@@ -8,6 +8,10 @@ namespace d88 {
 
 namespace {
 
+// No track holds more records than a count can say, so no walk takes a
+// record past this index.
+constexpr int64_t kLastWalkIndex = kMaxTrackRecords - 1;
+
 bool IsFound(const uint32_t* found, int32_t r) {
   return (found[r >> 5] >> (r & 31)) & 1u;
 }
@@ -106,7 +110,7 @@ void TrackWalks::Step(CachedFile* file, Table* table) {
     table->found[header.r >> 5] |= 1u << (header.r & 31);
     SectorOf(table, header.r) = {table->cursor, header.length};
   }
-  if (table->index == header.count - 1) {
+  if (table->index == header.count - 1 || table->index == kLastWalkIndex) {
     table->walking = false;
     table->end = LookupEnd::kNotFound;
     return;

@@ -5,23 +5,30 @@
 // A lookup walks the records from a track's first one: it ends at a record
 // whose count is 0 (before that record's ID is looked at), at the first
 // record with the wanted ID, at the record whose index in the walk equals
-// its own count - 1, or where the file ends. It is not confined to its track.
+// its own count - 1, after the record of index 65,534, or where the file
+// ends. It is not confined to its track.
+//
+// No track can hold more records than a count can say, 65,535, so no walk
+// takes more, whatever the counts say: a sector that only a longer walk
+// would reach is not found. Without that bound, a walk whose counts never
+// stop it would run on to the end of the file, once for every walk start and
+// group of IDs, and a crafted image of a gigabyte would keep the reader busy
+// for hours. No disk can produce such a walk, so no sound image reads
+// differently.
 //
 // Walking from the first record for every lookup costs up to 65,535 records
-// (and past that, the rest of the file) per sector, for every sector of every
-// file, however far apart the records lie. So instead a walk is kept: for
-// each walk start and each group of IDs sharing C, H and N, a table of the
-// first record of every R met so far and how far the walk got. A lookup
-// answers from the table, or walks on from where the table stopped until
-// it meets the R or the walk ends. Each record of a walk is then visited
-// once per group however often its track is asked. Results cannot change:
-// the image's bytes do not change during a run, the first match is the one
-// kept, and a walk's end counts from its own start, so tables are never
-// shared between walks that start at different records of one chain.
+// per sector, for every sector of every file, however far apart the records
+// lie. So instead a walk is kept: for each walk start and each group of IDs
+// sharing C, H and N, a table of the first record of every R met so far and
+// how far the walk got. A lookup answers from the table, or walks on from
+// where the table stopped until it meets the R or the walk ends. Each record of
+// a walk is then visited once per group however often its track is asked.
+// Results cannot change: the image's bytes do not change during a run, the
+// first match is the one kept, and a walk's end counts from its own start, so
+// tables are never shared between walks that start at different records of one
+// chain.
 //
-// A walk still costs its own length once: up to 65,535 records, or, where the
-// counts never stop it, the rest of the file (past index 65,534 only a count
-// of 0 or the end of the file can end it).
+// A walk still costs its own length once: up to 65,535 records.
 
 #ifndef D88_TRACK_WALK_H_
 #define D88_TRACK_WALK_H_
@@ -36,7 +43,8 @@ namespace d88 {
 enum class LookupEnd : uint8_t {
   kFound,      // the record was found and its data read
   kNoTrack,    // no file is open, or the track is not usable
-  kNotFound,   // the walk reached the record whose index is its count - 1
+  kNotFound,   // the walk reached the record whose index is its count - 1,
+               // or its 65,535th
   kCountZero,  // a record with a count of 0 ended the walk
   kCutShort,   // the file ends inside a record header or the data wanted
 };

@@ -305,6 +305,64 @@ TEST_F(D88ImageTest, WalkWithHugeCountsEndsAtTheEndOfTheFile) {
   EXPECT_EQ(image_->GetTrackSectorIds(0, ids, sizeof ids), 400);
 }
 
+TEST_F(D88ImageTest, NoWalkTakesMoreRecordsThanACountCanSay) {
+  // Records of no data whose counts end no walk from track 0 or 1 (a count
+  // of 1 ends only a walk that starts at its record), then R 1, 2 and 3 as
+  // records 65,534 to 65,536. Track 1 starts one record later.
+  Record filler;
+  filler.r = 9;
+  filler.count = 1;
+  Record start = filler;
+  start.count = 65535;
+  DiskBuilder b;
+  b.AddRecord(0, start).AddRecord(0, start);
+  for (int i = 2; i < 65534; ++i) b.AddRecord(0, filler);
+  for (int r = 1; r <= 3; ++r) {
+    Record sector = filler;
+    sector.r = static_cast<uint8_t>(r);
+    sector.data = Filled(4, static_cast<uint8_t>(r));
+    b.AddRecord(0, sector);
+  }
+  b.SetTrackOffset(1, kHeader + 16);
+  const Bytes whole = b.Build();
+  // Cut where record 65,535 starts, the file ends where track 0's walk does.
+  const Bytes cut(whole.begin(), whole.end() - 2 * (16 + 4));
+  const struct {
+    const Bytes* image;
+    int track, r;
+    int32_t got;
+    LookupEnd end;
+  } cases[] = {
+      {&whole, 0, 9, 0, LookupEnd::kFound},
+      {&whole, 0, 1, 4, LookupEnd::kFound},
+      {&whole, 0, 2, 0, LookupEnd::kNotFound},
+      {&whole, 0, 3, 0, LookupEnd::kNotFound},
+      {&whole, 1, 2, 4, LookupEnd::kFound},
+      {&whole, 1, 3, 0, LookupEnd::kNotFound},
+      {&cut, 0, 2, 0, LookupEnd::kNotFound},
+      {&cut, 1, 2, 0, LookupEnd::kCutShort},
+  };
+  for (const auto& c : cases) {
+    OpenBytes(*c.image);
+    ASSERT_TRUE(image_->SelectDisk(0));
+    uint8_t data[4];
+    LookupEnd end = LookupEnd::kCutShort;
+    EXPECT_EQ(image_->ReadSector(c.track, 0, 0, c.r, 3, data, 4, &end), c.got)
+        << c.track << " " << c.r << " of " << c.image->size();
+    EXPECT_EQ(end, c.end) << c.track << " " << c.r << " of " << c.image->size();
+  }
+  // The listing stops where a lookup's walk does, with its last record.
+  OpenBytes(whole);
+  ASSERT_TRUE(image_->SelectDisk(0));
+  std::vector<uint8_t> ids(4 * 65537);
+  for (int track : {0, 1}) {
+    EXPECT_EQ(image_->GetTrackSectorIds(track, ids.data(),
+                                        static_cast<int32_t>(ids.size())),
+              4 * 65535);
+    EXPECT_EQ(ids[4 * 65534 + 2], 1 + track);
+  }
+}
+
 TEST_F(D88ImageTest, RecordsCutShortAtEveryLengthAreNotFound) {
   DiskBuilder b;
   b.AddSector(0, 0, 0, 1, 3, Filled(64, 1))
