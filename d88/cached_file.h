@@ -32,6 +32,9 @@ class FileCache {
   static constexpr int32_t kBlockCount = 64;
   static constexpr int32_t kHeaderSetBits = 15;
   static constexpr int32_t kHeaderWays = 4;
+  // Headers closer together than this share a block often enough that
+  // reading the whole block pays off.
+  static constexpr int64_t kDenseStep = 4096;
 
   FileCache() = default;
   FileCache(const FileCache&) = delete;
@@ -95,6 +98,14 @@ class CachedFile {
   // headers far apart just the header. Returns false when fewer than 16
   // bytes remain at offset or no file is open.
   bool ReadRecordHeader(int64_t offset, int64_t step, RecordHeader* header);
+
+  // Sets *bytes to the bytes of block `index` of the file (the
+  // FileCache::kBlockSize bytes from offset index << FileCache::kBlockBits),
+  // reading the block into the cache if it is not there, and returns how
+  // many it holds: fewer only where the file ends. The bytes stay valid
+  // until the next call on a file of the same cache. Requires an open file
+  // and index >= 0.
+  int32_t GetBlock(int64_t index, const uint8_t** bytes);
 
  private:
   // The slot that block `index` of this file goes in.

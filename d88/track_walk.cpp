@@ -84,18 +84,16 @@ TrackWalks::Sector& TrackWalks::SectorOf(Table* table, int32_t r) {
   return chunks_[table->chunks[r / kChunkSectors] - 1][r % kChunkSectors];
 }
 
-void TrackWalks::Step(CachedFile* file, Table* table) {
-  RecordHeader header;
-  if (!file->ReadRecordHeader(table->cursor, table->step, &header)) {
-    table->walking = false;
-    table->end = LookupEnd::kCutShort;
-    return;
-  }
+void TrackWalks::End(Table* table, LookupEnd end) {
+  table->walking = false;
+  table->end = end;
+}
+
+bool TrackWalks::Take(Table* table, const RecordHeader& header) {
   // A count of 0 ends the walk before the ID is looked at.
   if (header.count == 0) {
-    table->walking = false;
-    table->end = LookupEnd::kCountZero;
-    return;
+    End(table, LookupEnd::kCountZero);
+    return false;
   }
   if (header.c == table->c && header.h == table->h && header.n == table->n &&
       !IsFound(table->found, header.r)) {
@@ -111,13 +109,43 @@ void TrackWalks::Step(CachedFile* file, Table* table) {
     SectorOf(table, header.r) = {table->cursor, header.length};
   }
   if (table->index == header.count - 1 || table->index == kLastWalkIndex) {
-    table->walking = false;
-    table->end = LookupEnd::kNotFound;
-    return;
+    End(table, LookupEnd::kNotFound);
+    return false;
   }
   table->step = kRecordHeaderSize + header.length;
   table->cursor += table->step;
   ++table->index;
+  return true;
+}
+
+void TrackWalks::Step(CachedFile* file, Table* table) {
+  RecordHeader header;
+  if (!file->ReadRecordHeader(table->cursor, table->step, &header)) {
+    End(table, LookupEnd::kCutShort);
+    return;
+  }
+  Take(table, header);
+}
+
+bool TrackWalks::WalkBlock(CachedFile* file, Table* table, int32_t wanted) {
+  // Headers far apart are read one at a time (the file keeps them); a block
+  // is read for headers close together.
+  if (table->step >= FileCache::kDenseStep) return false;
+  const int64_t block = table->cursor >> FileCache::kBlockBits;
+  const int64_t base = block << FileCache::kBlockBits;
+  if (table->cursor - base > FileCache::kBlockSize - kRecordHeaderSize) {
+    return false;
+  }
+  const uint8_t* bytes = nullptr;
+  const int64_t end = base + file->GetBlock(block, &bytes) - kRecordHeaderSize;
+  if (table->cursor > end) return false;
+  do {
+    const RecordHeader header =
+        DecodeRecordHeader(bytes + (table->cursor - base));
+    if (!Take(table, header)) break;
+    if (header.r == wanted && IsFound(table->found, wanted)) break;
+  } while (table->cursor <= end);
+  return true;
 }
 
 SectorFind TrackWalks::Find(CachedFile* file, int64_t start, int32_t c,
@@ -128,9 +156,9 @@ SectorFind TrackWalks::Find(CachedFile* file, int64_t start, int32_t c,
   const bool can_match = ((c | h | r | n) & ~0xFF) == 0;
   Table* table = Acquire(file->GetKey(), start, static_cast<uint8_t>(c),
                          static_cast<uint8_t>(h), static_cast<uint8_t>(n));
-  const int32_t wanted = can_match ? r : 0;
+  const int32_t wanted = can_match ? r : -1;
   while ((!can_match || !IsFound(table->found, wanted)) && table->walking) {
-    Step(file, table);
+    if (!WalkBlock(file, table, wanted)) Step(file, table);
   }
   if (!can_match || !IsFound(table->found, wanted)) return {table->end, 0, 0};
   const Sector& sector = SectorOf(table, wanted);

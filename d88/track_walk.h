@@ -111,8 +111,24 @@ class TrackWalks {
   Table* Acquire(uint32_t file_key, int64_t start, uint8_t c, uint8_t h,
                  uint8_t n);
 
+  // Ends table's walk, as end says.
+  static void End(Table* table, LookupEnd end);
+
+  // Takes the record at table's cursor, whose header is header, into the
+  // walk: keeps it if it is the first of its R in the walk's group, then
+  // ends the walk there or moves the cursor on. Returns false when the walk
+  // ends.
+  bool Take(Table* table, const RecordHeader& header);
+
   // Walks the next record of table's walk.
   void Step(CachedFile* file, Table* table);
+
+  // Walks table's walk on through the headers that lie whole in the block
+  // of its cursor, until the walk ends, meets R wanted (-1: none) or leaves
+  // the block. Returns false, having walked nothing, where the next header
+  // is to be read on its own: it lies far from the one before, across two
+  // blocks, or past the end of the file.
+  bool WalkBlock(CachedFile* file, Table* table, int32_t wanted);
 
   // The kept record of R r of table, which must have one.
   Sector& SectorOf(Table* table, int32_t r);
