@@ -16,6 +16,31 @@ bool IsFound(const uint32_t* found, int32_t r) {
   return (found[r >> 5] >> (r & 31)) & 1u;
 }
 
+// Two of 64 bits picked by value: a set that holds value has both.
+uint64_t TwoBits(uint32_t value) {
+  const uint32_t hash = value * 0x9E3779B1u;
+  return (uint64_t{1} << (hash >> 26)) | (uint64_t{1} << ((hash >> 20) & 63));
+}
+
+uint64_t GroupBits(uint8_t c, uint8_t h, uint8_t n) {
+  return TwoBits(c | static_cast<uint32_t>(h) << 8 |
+                 static_cast<uint32_t>(n) << 16);
+}
+
+// One bit for each 1,024 walk indexes: a run of records with one count
+// ends walks at a run of indexes, which TwoBits would fill.
+uint64_t EndRangeBit(uint32_t index) { return uint64_t{1} << (index >> 10); }
+
+bool Holds(uint64_t set, uint64_t bits) { return (set & bits) == bits; }
+
+// Spreads (file key, offset) over the stretch sets.
+uint32_t StretchSet(uint32_t file_key, int64_t offset) {
+  const uint64_t key =
+      static_cast<uint64_t>(offset) ^ (static_cast<uint64_t>(file_key) << 40);
+  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >>
+                               (64 - TrackWalks::kStretchSetBits));
+}
+
 }  // namespace
 
 TrackWalks::Table* TrackWalks::Acquire(uint32_t file_key, int64_t start,
@@ -127,6 +152,67 @@ void TrackWalks::Step(CachedFile* file, Table* table) {
   Take(table, header);
 }
 
+const TrackWalks::Stretch* TrackWalks::FindStretch(uint32_t file_key,
+                                                   int64_t first) const {
+  for (const Stretch& stretch : stretches_[StretchSet(file_key, first)]) {
+    if (stretch.file_key == file_key && stretch.first == first) {
+      return &stretch;
+    }
+  }
+  return nullptr;
+}
+
+const TrackWalks::Stretch& TrackWalks::KeepStretch(uint32_t file_key,
+                                                   int64_t first,
+                                                   const uint8_t* bytes,
+                                                   int64_t base, int64_t end) {
+  const uint32_t set = StretchSet(file_key, first);
+  const uint8_t way = next_stretch_victim_[set];
+  next_stretch_victim_[set] = static_cast<uint8_t>((way + 1) % kStretchWays);
+  Stretch& stretch = stretches_[set][way];
+  stretch = Stretch();
+  stretch.file_key = file_key;
+  stretch.first = first;
+  int64_t at = first;
+  int32_t records = 0;
+  do {
+    const RecordHeader header = DecodeRecordHeader(bytes + (at - base));
+    if (header.count == 0) {
+      stretch.count_zero = true;
+      break;
+    }
+    stretch.groups |= GroupBits(header.c, header.h, header.n);
+    const int32_t end = header.count - 1 - records;
+    if (end >= 0) {
+      stretch.ends |= TwoBits(static_cast<uint32_t>(end));
+      stretch.end_ranges |= EndRangeBit(static_cast<uint32_t>(end));
+    }
+    stretch.last_step =
+        static_cast<uint32_t>(kRecordHeaderSize + header.length);
+    at += stretch.last_step;
+    ++records;
+  } while (at <= end);
+  stretch.next = at;
+  stretch.records = static_cast<uint16_t>(records);
+  return stretch;
+}
+
+bool TrackWalks::Pass(Table* table, const Stretch& stretch) {
+  // A walk entering at index i ends at record j of the stretch when i + j
+  // equals that record's count - 1, or at the bound.
+  const uint32_t index = static_cast<uint32_t>(table->index);
+  if (stretch.count_zero || index + stretch.records > kLastWalkIndex ||
+      Holds(stretch.groups, GroupBits(table->c, table->h, table->n)) ||
+      (Holds(stretch.ends, TwoBits(index)) &&
+       Holds(stretch.end_ranges, EndRangeBit(index)))) {
+    return false;
+  }
+  table->cursor = stretch.next;
+  table->index += stretch.records;
+  table->step = stretch.last_step;
+  return true;
+}
+
 bool TrackWalks::WalkBlock(CachedFile* file, Table* table, int32_t wanted) {
   // Headers far apart are read one at a time (the file keeps them); a block
   // is read for headers close together.
@@ -136,9 +222,20 @@ bool TrackWalks::WalkBlock(CachedFile* file, Table* table, int32_t wanted) {
   if (table->cursor - base > FileCache::kBlockSize - kRecordHeaderSize) {
     return false;
   }
+  // Walks enter a block at their start or where a record of an earlier
+  // block ends: that is where walks of other groups and other starts come
+  // through the same records.
+  const uint32_t key = file->GetKey();
+  const bool entering = table->index == 0 || table->cursor - table->step < base;
+  const Stretch* stretch = entering ? FindStretch(key, table->cursor) : nullptr;
+  if (stretch != nullptr && Pass(table, *stretch)) return true;
   const uint8_t* bytes = nullptr;
   const int64_t end = base + file->GetBlock(block, &bytes) - kRecordHeaderSize;
   if (table->cursor > end) return false;
+  if (entering && stretch == nullptr &&
+      Pass(table, KeepStretch(key, table->cursor, bytes, base, end))) {
+    return true;
+  }
   do {
     const RecordHeader header =
         DecodeRecordHeader(bytes + (table->cursor - base));

@@ -28,7 +28,18 @@
 // tables are never shared between walks that start at different records of one
 // chain.
 //
-// A walk still costs its own length once: up to 65,535 records.
+// Walks from different records of one chain, and walks for other groups
+// of IDs, still go through the same records. Where a walk enters a 64 KiB
+// block of the file (at its start, or from a record of an earlier block),
+// what the records from there to the block's last whole header hold is
+// kept as a stretch: how many there are, where the next one starts, and, in
+// small sets of bits that may say "perhaps" but never wrongly "no", their
+// groups of IDs and the walk indexes at which their counts end a walk. A
+// later walk entering there passes the whole stretch at once when none of
+// its records can end that walk or belong to its group; otherwise it takes
+// the records one by one, straight from the cached block. A walk that
+// matches nothing through a chain of 16-byte records thus costs a few
+// dozen steps, not 65,535, once the chain's stretches are kept.
 
 #ifndef D88_TRACK_WALK_H_
 #define D88_TRACK_WALK_H_
@@ -68,6 +79,8 @@ class TrackWalks {
   static constexpr int32_t kChunkSectors = 32;
   static constexpr int32_t kChunksPerTable = 256 / kChunkSectors;
   static constexpr int32_t kChunkCount = kTableCount * kChunksPerTable;
+  static constexpr int32_t kStretchSetBits = 12;
+  static constexpr int32_t kStretchWays = 4;
 
   TrackWalks() = default;
   TrackWalks(const TrackWalks&) = delete;
@@ -104,6 +117,27 @@ class TrackWalks {
     uint16_t chunks[kChunksPerTable];  // chunk number + 1; 0 = none yet
   };
 
+  // What the records from one header on hold, up to the last one whose
+  // header lies whole in the same block, as far as a walk through them
+  // cares. Kept where walks enter a block, so that a later walk through the
+  // same records, for other IDs or from another start, passes them at once
+  // when none of them can end it or match its IDs.
+  struct Stretch {
+    int64_t first;  // offset of the first header
+    int64_t next;   // offset of the header after the last one
+    // Which walks the records may end or match, as sets of 64 bits that
+    // hold a value when its bits are set. Of record i: TwoBits of its C, H
+    // and N; for end = count - 1 - i >= 0, the index at which it ends a walk
+    // that reaches it, TwoBits of end and bit end / 1024.
+    uint64_t groups;
+    uint64_t ends;
+    uint64_t end_ranges;
+    uint32_t file_key;   // 0 marks an empty slot
+    uint32_t last_step;  // from the last header to next
+    uint16_t records;
+    bool count_zero;  // a record has a count of 0; the rest was not looked at
+  };
+
   // Returns the table of the walk, starting it afresh if it is not kept.
   // A fresh walk takes a table never used before while there are some, so
   // that a run touches only as much memory as it has walks; then the least
@@ -125,10 +159,24 @@ class TrackWalks {
 
   // Walks table's walk on through the headers that lie whole in the block
   // of its cursor, until the walk ends, meets R wanted (-1: none) or leaves
-  // the block. Returns false, having walked nothing, where the next header
-  // is to be read on its own: it lies far from the one before, across two
-  // blocks, or past the end of the file.
+  // the block: at once where a kept stretch allows. Returns false, having
+  // walked nothing, where the next header is to be read on its own: it lies
+  // far from the one before, across two blocks, or past the end of the file.
   bool WalkBlock(CachedFile* file, Table* table, int32_t wanted);
+
+  // The kept stretch of file_key from the header at first, or null.
+  const Stretch* FindStretch(uint32_t file_key, int64_t first) const;
+
+  // Keeps and returns the stretch from the header at first, whose block's
+  // bytes from offset base are at bytes; end is the offset of the last
+  // header that lies whole in them. Requires first <= end.
+  const Stretch& KeepStretch(uint32_t file_key, int64_t first,
+                             const uint8_t* bytes, int64_t base, int64_t end);
+
+  // Moves table's walk past stretch and returns true when none of its
+  // records can end the walk or match its IDs; false, changing nothing,
+  // when one might.
+  static bool Pass(Table* table, const Stretch& stretch);
 
   // The kept record of R r of table, which must have one.
   Sector& SectorOf(Table* table, int32_t r);
@@ -141,6 +189,8 @@ class TrackWalks {
   Table tables_[kTableCount];
   Sector chunks_[kChunkCount][kChunkSectors];
   uint16_t free_chunks_[kChunkCount];
+  Stretch stretches_[1 << kStretchSetBits][kStretchWays];
+  uint8_t next_stretch_victim_[1 << kStretchSetBits];
 };
 
 }  // namespace d88

@@ -306,11 +306,12 @@ TEST_F(D88ImageTest, WalkWithHugeCountsEndsAtTheEndOfTheFile) {
 }
 
 TEST_F(D88ImageTest, NoWalkTakesMoreRecordsThanACountCanSay) {
-  // Records of no data whose counts end no walk from track 0 or 1 (a count
-  // of 1 ends only a walk that starts at its record), then R 1, 2 and 3 as
-  // records 65,534 to 65,536. Track 1 starts one record later.
+  // Records of no data on cylinder 0xFF whose counts end no walk from track
+  // 0 or 1 (a count of 1 ends only a walk that starts at its record), then
+  // R 1, 2 and 3 of cylinder 0 as records 65,534 to 65,536. Track 1 starts
+  // one record later.
   Record filler;
-  filler.r = 9;
+  filler.c = 0xFF;
   filler.count = 1;
   Record start = filler;
   start.count = 65535;
@@ -319,6 +320,7 @@ TEST_F(D88ImageTest, NoWalkTakesMoreRecordsThanACountCanSay) {
   for (int i = 2; i < 65534; ++i) b.AddRecord(0, filler);
   for (int r = 1; r <= 3; ++r) {
     Record sector = filler;
+    sector.c = 0;
     sector.r = static_cast<uint8_t>(r);
     sector.data = Filled(4, static_cast<uint8_t>(r));
     b.AddRecord(0, sector);
@@ -329,27 +331,29 @@ TEST_F(D88ImageTest, NoWalkTakesMoreRecordsThanACountCanSay) {
   const Bytes cut(whole.begin(), whole.end() - 2 * (16 + 4));
   const struct {
     const Bytes* image;
-    int track, r;
+    int track, c, r;
     int32_t got;
     LookupEnd end;
   } cases[] = {
-      {&whole, 0, 9, 0, LookupEnd::kFound},
-      {&whole, 0, 1, 4, LookupEnd::kFound},
-      {&whole, 0, 2, 0, LookupEnd::kNotFound},
-      {&whole, 0, 3, 0, LookupEnd::kNotFound},
-      {&whole, 1, 2, 4, LookupEnd::kFound},
-      {&whole, 1, 3, 0, LookupEnd::kNotFound},
-      {&cut, 0, 2, 0, LookupEnd::kNotFound},
-      {&cut, 1, 2, 0, LookupEnd::kCutShort},
+      {&whole, 0, 0, 1, 4, LookupEnd::kFound},
+      {&whole, 0, 0, 2, 0, LookupEnd::kNotFound},
+      {&whole, 0, 0, 3, 0, LookupEnd::kNotFound},
+      {&whole, 0, 1, 1, 0, LookupEnd::kNotFound},  // an ID found nowhere
+      {&whole, 1, 0, 2, 4, LookupEnd::kFound},
+      {&whole, 1, 0, 3, 0, LookupEnd::kNotFound},
+      {&cut, 0, 0, 2, 0, LookupEnd::kNotFound},
+      {&cut, 0, 1, 1, 0, LookupEnd::kNotFound},
+      {&cut, 1, 0, 2, 0, LookupEnd::kCutShort},
   };
   for (const auto& c : cases) {
     OpenBytes(*c.image);
     ASSERT_TRUE(image_->SelectDisk(0));
     uint8_t data[4];
     LookupEnd end = LookupEnd::kCutShort;
-    EXPECT_EQ(image_->ReadSector(c.track, 0, 0, c.r, 3, data, 4, &end), c.got)
-        << c.track << " " << c.r << " of " << c.image->size();
-    EXPECT_EQ(end, c.end) << c.track << " " << c.r << " of " << c.image->size();
+    EXPECT_EQ(image_->ReadSector(c.track, c.c, 0, c.r, 3, data, 4, &end), c.got)
+        << c.track << " " << c.c << " " << c.r << " of " << c.image->size();
+    EXPECT_EQ(end, c.end) << c.track << " " << c.c << " " << c.r << " of "
+                          << c.image->size();
   }
   // The listing stops where a lookup's walk does, with its last record.
   OpenBytes(whole);
@@ -677,6 +681,47 @@ TEST_F(KeptWalkTest, LayoutsGiveWhatAPlainWalkGives) {
       ExpectPlainResults(Bytes(c.image.begin(), c.image.end() - 688 - cut));
     }
   }
+}
+
+TEST_F(KeptWalkTest, ChainsAcrossBlocksGiveWhatAPlainWalkGives) {
+  // One chain of about 2.6 MB of mostly short records, with tracks 0 to 8
+  // starting 1,301 records apart. Nine records in ten are on cylinder 0xFF;
+  // the others are sectors of cylinder 0, 1 or 2, one cylinder for each run
+  // of 1,500 records, so that a walk for one cylinder passes whole blocks
+  // that hold none of its sectors. Most counts are 65,535 or 1, which end a
+  // walk only at index 65,534 or 0; a few end walks from one start but not
+  // from others, a count of 0 sits near the end, and a few long records
+  // carry headers across block boundaries.
+  uint32_t state = 7;
+  const auto next = [&state](uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  DiskBuilder b("D");
+  std::vector<uint32_t> offsets;
+  uint32_t offset = kHeader;
+  for (int i = 0; i < 12000; ++i) {
+    Record rec;
+    const bool sector = next(10) == 0;
+    rec.c = sector ? static_cast<uint8_t>(i / 1500 % 3) : 0xFF;
+    rec.r = static_cast<uint8_t>(1 + next(4));
+    const uint32_t kind = next(100);
+    // A walk starts at record 1,301 t for track t.
+    rec.count = i % 1301 == 0 ? 65535
+                : i == 11500  ? 0
+                : kind < 60   ? 65535
+                : kind < 95   ? 1
+                              : static_cast<int>(2 + next(3000));
+    rec.data = Filled(next(100) < 98 ? next(400) : 1000 + next(4000),
+                      static_cast<uint8_t>(i));
+    offsets.push_back(offset);
+    offset += 16 + static_cast<uint32_t>(rec.data.size());
+    b.AddRecord(0, rec);
+  }
+  for (int t = 1; t <= 8; ++t) {
+    b.SetTrackOffset(t, offsets[static_cast<size_t>(1301 * t)]);
+  }
+  ExpectPlainResults(d88test::Concat({b.Build(), DiskBuilder("E").Build()}));
 }
 
 TEST_F(KeptWalkTest, MoreWalksThanTheReaderKeeps) {
