@@ -154,7 +154,9 @@ void TrackWalks::Step(CachedFile* file, Table* table) {
 
 const TrackWalks::Stretch* TrackWalks::FindStretch(uint32_t file_key,
                                                    int64_t first) const {
-  for (const Stretch& stretch : stretches_[StretchSet(file_key, first)]) {
+  for (const uint16_t number : stretch_index_[StretchSet(file_key, first)]) {
+    if (number == 0) continue;
+    const Stretch& stretch = stretches_[number - 1];
     if (stretch.file_key == file_key && stretch.first == first) {
       return &stretch;
     }
@@ -167,25 +169,42 @@ const TrackWalks::Stretch& TrackWalks::KeepStretch(uint32_t file_key,
                                                    const uint8_t* bytes,
                                                    int64_t base, int64_t end) {
   const uint32_t set = StretchSet(file_key, first);
-  const uint8_t way = next_stretch_victim_[set];
-  next_stretch_victim_[set] = static_cast<uint8_t>((way + 1) % kStretchWays);
-  Stretch& stretch = stretches_[set][way];
+  uint16_t* ways = stretch_index_[set];
+  int32_t way = 0;
+  while (way < kStretchWays && ways[way] != 0) ++way;
+  if (way == kStretchWays) {
+    way = next_stretch_way_[set];
+    next_stretch_way_[set] = static_cast<uint8_t>((way + 1) % kStretchWays);
+  }
+  int32_t number = ways[way] - 1;
+  if (number < 0 && stretches_used_ < kStretchCount) number = stretches_used_++;
+  if (number < 0) {
+    number = next_reused_stretch_;
+    next_reused_stretch_ = (number + 1) % kStretchCount;
+    const uint16_t old_slot = stretches_[number].slot;
+    stretch_index_[old_slot / kStretchWays][old_slot % kStretchWays] = 0;
+  }
+  ways[way] = static_cast<uint16_t>(number + 1);
+  Stretch& stretch = stretches_[number];
   stretch = Stretch();
+  stretch.slot = static_cast<uint16_t>(set * kStretchWays + way);
   stretch.file_key = file_key;
   stretch.first = first;
+  stretch.least_end = kMaxTrackRecords;
   int64_t at = first;
   int32_t records = 0;
   do {
     const RecordHeader header = DecodeRecordHeader(bytes + (at - base));
-    if (header.count == 0) {
-      stretch.count_zero = true;
-      break;
-    }
+    if (header.count == 0) break;
     stretch.groups |= GroupBits(header.c, header.h, header.n);
-    const int32_t end = header.count - 1 - records;
-    if (end >= 0) {
-      stretch.ends |= TwoBits(static_cast<uint32_t>(end));
-      stretch.end_ranges |= EndRangeBit(static_cast<uint32_t>(end));
+    // Walks enter at index 1 or more: an end at 0 concerns none of them.
+    const int32_t ends_at = header.count - 1 - records;
+    if (ends_at >= 1) {
+      const uint16_t index = static_cast<uint16_t>(ends_at);
+      stretch.ends |= TwoBits(index);
+      stretch.end_ranges |= EndRangeBit(index);
+      if (index < stretch.least_end) stretch.least_end = index;
+      if (index > stretch.greatest_end) stretch.greatest_end = index;
     }
     stretch.last_step =
         static_cast<uint32_t>(kRecordHeaderSize + header.length);
@@ -201,10 +220,13 @@ bool TrackWalks::Pass(Table* table, const Stretch& stretch) {
   // A walk entering at index i ends at record j of the stretch when i + j
   // equals that record's count - 1, or at the bound.
   const uint32_t index = static_cast<uint32_t>(table->index);
-  if (stretch.count_zero || index + stretch.records > kLastWalkIndex ||
-      Holds(stretch.groups, GroupBits(table->c, table->h, table->n)) ||
-      (Holds(stretch.ends, TwoBits(index)) &&
-       Holds(stretch.end_ranges, EndRangeBit(index)))) {
+  const bool may_end = index >= stretch.least_end &&
+                       index <= stretch.greatest_end &&
+                       Holds(stretch.ends, TwoBits(index)) &&
+                       Holds(stretch.end_ranges, EndRangeBit(index));
+  if (index == 0 || stretch.records == 0 || may_end ||
+      index + stretch.records > kLastWalkIndex ||
+      Holds(stretch.groups, GroupBits(table->c, table->h, table->n))) {
     return false;
   }
   table->cursor = stretch.next;
@@ -222,11 +244,11 @@ bool TrackWalks::WalkBlock(CachedFile* file, Table* table, int32_t wanted) {
   if (table->cursor - base > FileCache::kBlockSize - kRecordHeaderSize) {
     return false;
   }
-  // Walks enter a block at their start or where a record of an earlier
-  // block ends: that is where walks of other groups and other starts come
-  // through the same records.
+  // Where a record of an earlier block leads into this one, walks of other
+  // groups and from other starts come through the same records. (Where a
+  // walk starts, few others do.)
   const uint32_t key = file->GetKey();
-  const bool entering = table->index == 0 || table->cursor - table->step < base;
+  const bool entering = table->cursor - table->step < base;
   const Stretch* stretch = entering ? FindStretch(key, table->cursor) : nullptr;
   if (stretch != nullptr && Pass(table, *stretch)) return true;
   const uint8_t* bytes = nullptr;

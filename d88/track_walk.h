@@ -79,6 +79,7 @@ class TrackWalks {
   static constexpr int32_t kChunkSectors = 32;
   static constexpr int32_t kChunksPerTable = 256 / kChunkSectors;
   static constexpr int32_t kChunkCount = kTableCount * kChunksPerTable;
+  static constexpr int32_t kStretchCount = 1 << 14;
   static constexpr int32_t kStretchSetBits = 12;
   static constexpr int32_t kStretchWays = 4;
 
@@ -118,24 +119,28 @@ class TrackWalks {
   };
 
   // What the records from one header on hold, up to the last one whose
-  // header lies whole in the same block, as far as a walk through them
-  // cares. Kept where walks enter a block, so that a later walk through the
-  // same records, for other IDs or from another start, passes them at once
-  // when none of them can end it or match its IDs.
+  // header lies whole in the same block or the first with a count of 0
+  // (which ends every walk there), as far as a walk through them cares.
+  // Kept where walks enter a block from an earlier one, so that a later
+  // walk through the same records, for other IDs or from another start,
+  // passes them at once when none of them can end it or match its IDs.
   struct Stretch {
     int64_t first;  // offset of the first header
     int64_t next;   // offset of the header after the last one
-    // Which walks the records may end or match, as sets of 64 bits that
+    // Which walks the records may match or end, in sets of 64 bits that
     // hold a value when its bits are set. Of record i: TwoBits of its C, H
-    // and N; for end = count - 1 - i >= 0, the index at which it ends a walk
-    // that reaches it, TwoBits of end and bit end / 1024.
+    // and N; where end = count - 1 - i is 1 or more, the index at which it
+    // ends a walk that enters the stretch, TwoBits of end, bit end / 1024
+    // and the least and greatest end.
     uint64_t groups;
     uint64_t ends;
     uint64_t end_ranges;
-    uint32_t file_key;   // 0 marks an empty slot
-    uint32_t last_step;  // from the last header to next
+    uint16_t least_end;
+    uint16_t greatest_end;
     uint16_t records;
-    bool count_zero;  // a record has a count of 0; the rest was not looked at
+    uint16_t slot;  // where the index points at it: set * kStretchWays + way
+    uint32_t file_key;
+    uint32_t last_step;  // from the last header to next
   };
 
   // Returns the table of the walk, starting it afresh if it is not kept.
@@ -189,8 +194,12 @@ class TrackWalks {
   Table tables_[kTableCount];
   Sector chunks_[kChunkCount][kChunkSectors];
   uint16_t free_chunks_[kChunkCount];
-  Stretch stretches_[1 << kStretchSetBits][kStretchWays];
-  uint8_t next_stretch_victim_[1 << kStretchSetBits];
+  // Stretches are taken in order, as tables are, then reused round.
+  int32_t stretches_used_;
+  int32_t next_reused_stretch_;
+  uint16_t stretch_index_[1 << kStretchSetBits][kStretchWays];  // number + 1
+  uint8_t next_stretch_way_[1 << kStretchSetBits];
+  Stretch stretches_[kStretchCount];
 };
 
 }  // namespace d88

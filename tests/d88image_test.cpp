@@ -688,10 +688,11 @@ TEST_F(KeptWalkTest, ChainsAcrossBlocksGiveWhatAPlainWalkGives) {
   // starting 1,301 records apart. Nine records in ten are on cylinder 0xFF;
   // the others are sectors of cylinder 0, 1 or 2, one cylinder for each run
   // of 1,500 records, so that a walk for one cylinder passes whole blocks
-  // that hold none of its sectors. Most counts are 65,535 or 1, which end a
-  // walk only at index 65,534 or 0; a few end walks from one start but not
-  // from others, a count of 0 sits near the end, and a few long records
-  // carry headers across block boundaries.
+  // that hold none of its sectors. Counts are 65,535 or 1, which end a walk
+  // only at index 65,534 or 0, but for three records that each end the walk
+  // of one track, and one in twenty of records 7,000 to 7,999, which end
+  // walks from one start but not from others. A count of 0 sits near the
+  // end, and a few long records carry headers across block boundaries.
   uint32_t state = 7;
   const auto next = [&state](uint32_t range) {
     state = state * 1103515245u + 12345u;
@@ -707,11 +708,16 @@ TEST_F(KeptWalkTest, ChainsAcrossBlocksGiveWhatAPlainWalkGives) {
     rec.r = static_cast<uint8_t>(1 + next(4));
     const uint32_t kind = next(100);
     // A walk starts at record 1,301 t for track t.
-    rec.count = i % 1301 == 0 ? 65535
-                : i == 11500  ? 0
-                : kind < 60   ? 65535
-                : kind < 95   ? 1
-                              : static_cast<int>(2 + next(3000));
+    // The walks from tracks 4, 3 and 2 end at records 6,100, 6,500 and
+    // 6,900.
+    const int ends_walk_of = i == 6100 ? 4 : i == 6500 ? 3 : i == 6900 ? 2 : 0;
+    const bool ending = i >= 7000 && i < 8000 && kind >= 95;
+    rec.count = i % 1301 == 0      ? 65535
+                : i == 11500       ? 0
+                : ends_walk_of > 0 ? i - 1301 * ends_walk_of + 1
+                : ending           ? static_cast<int>(2 + next(3000))
+                : kind < 70        ? 65535
+                                   : 1;
     rec.data = Filled(next(100) < 98 ? next(400) : 1000 + next(4000),
                       static_cast<uint8_t>(i));
     offsets.push_back(offset);
