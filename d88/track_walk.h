@@ -30,16 +30,17 @@
 //
 // Walks from different records of one chain, and walks for other groups
 // of IDs, still go through the same records. Where a walk enters a 64 KiB
-// block of the file (at its start, or from a record of an earlier block),
-// what the records from there to the block's last whole header hold is
-// kept as a stretch: how many there are, where the next one starts, and, in
-// small sets of bits that may say "perhaps" but never wrongly "no", their
-// groups of IDs and the walk indexes at which their counts end a walk. A
+// block of the file from a record of an earlier block, what the records
+// from there to the block's last whole header hold is kept as a stretch:
+// how many there are, where the next one starts, and, in small sets of bits
+// that may say "perhaps" but never wrongly "no", their groups of IDs and
+// which index a walk must have at the stretch's first record for one of
+// their counts to end it. Nothing in it depends on where a walk started. A
 // later walk entering there passes the whole stretch at once when none of
 // its records can end that walk or belong to its group; otherwise it takes
-// the records one by one, straight from the cached block. A walk that
-// matches nothing through a chain of 16-byte records thus costs a few
-// dozen steps, not 65,535, once the chain's stretches are kept.
+// the records one by one, straight from the cached block. A walk through
+// 65,535 records of 16 bytes that match nothing thus costs a few dozen
+// steps, not 65,535, once the chain's stretches are kept.
 
 #ifndef D88_TRACK_WALK_H_
 #define D88_TRACK_WALK_H_
