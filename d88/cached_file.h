@@ -4,10 +4,13 @@
 //
 // Walking a track reads one 16-byte record header after another and may run
 // through tens of thousands of records for one sector. Where records lie
-// close together, whole 64 KiB blocks of the file serve their headers; where
-// each header lies in a block of its own, a 16-byte read fetches just the
-// header. Every header read is kept, so a later walk over the same records
-// costs no file access either way.
+// close together, whole 64 KiB blocks of the file serve their headers, and
+// the cache keeps up to 64 blocks; where each header lies in a block of its
+// own, a 16-byte read fetches just the header. A header read on its own is
+// kept, so that a later walk over the same records costs no file access;
+// one that ReadRecordHeader takes from a block is kept as well once the
+// file has read more blocks than the cache holds, when its block may not
+// stay. Headers taken straight from a block's bytes (GetBlock) are not.
 
 #ifndef D88_CACHED_FILE_H_
 #define D88_CACHED_FILE_H_
@@ -21,10 +24,10 @@ namespace d88 {
 
 // Storage for the blocks and record headers of any number of files. Files
 // opened through one cache never see each other's bytes, also when one is
-// closed and another opened. It is large (about 7 MiB): give it static
-// storage, or allocate it value-initialized (`new FileCache()`). All zero
-// bytes are an empty cache, so that pages the run never touches cost
-// nothing.
+// closed and another opened. It is large (about 7.4 MB, 4 MiB of it
+// blocks): give it static storage, or allocate it value-initialized
+// (`new FileCache()`). All zero bytes are an empty cache, so that pages the
+// run never touches cost nothing.
 class FileCache {
  public:
   static constexpr int32_t kBlockBits = 16;
@@ -50,7 +53,8 @@ class FileCache {
     uint8_t bytes[kBlockSize];
   };
 
-  struct HeaderSlot {
+  // Aligned alike on every host, so that the size below holds everywhere.
+  struct alignas(8) HeaderSlot {
     uint32_t serial;  // 0 marks an empty slot
     RecordHeader header;
     int64_t offset;
@@ -64,6 +68,9 @@ class FileCache {
   HeaderSlot headers_[1 << kHeaderSetBits][kHeaderWays];
   uint8_t next_victim_[1 << kHeaderSetBits];
 };
+
+static_assert(sizeof(FileCache) > 7300000 && sizeof(FileCache) < 7500000,
+              "FileCache is about 7.4 MB");
 
 // One image file, read at absolute positions through a FileCache.
 class CachedFile {

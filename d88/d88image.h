@@ -22,7 +22,7 @@
 namespace d88 {
 
 // Where a reader keeps what it has read: file blocks, record headers and
-// track walks. About 8.5 MiB: give it static storage, or allocate it
+// track walks. About 10.5 MB: give it static storage, or allocate it
 // value-initialized (`new ReaderCache()`). Whatever it keeps is keyed by the
 // open file it came from, so nothing of one file is served for another, and
 // nothing is kept across Open.
@@ -30,6 +30,9 @@ struct ReaderCache {
   FileCache files;
   TrackWalks walks;
 };
+
+static_assert(sizeof(ReaderCache) > 10400000 && sizeof(ReaderCache) < 10600000,
+              "ReaderCache is about 10.5 MB");
 
 // How a run read ended: how its last lookup ended and the bytes that lookup
 // gave; kFound and 0 when the run asked for nothing.

@@ -69,9 +69,11 @@ struct SectorFind {
   int32_t length;
 };
 
-// The kept walks of one reader. Large (about 1.4 MiB): give it static
-// storage, or allocate it value-initialized (`new TrackWalks()`). All zero
-// bytes keep no walk.
+// The kept walks of one reader, and the stretches of records they passed.
+// Large (about 3.1 MB, 2 MiB of it first records of kept walks): give it
+// static storage, or allocate it value-initialized (`new TrackWalks()`).
+// All zero bytes keep no walk. Walks and stretches take storage in order,
+// so that a run touches only as much of it as it uses.
 class TrackWalks {
  public:
   static constexpr int32_t kTableCount = 512;
@@ -95,7 +97,9 @@ class TrackWalks {
                   int32_t r, int32_t n);
 
  private:
-  struct Sector {
+  // Aligned alike on every host, as are the structures below, so that the
+  // size of the whole holds everywhere.
+  struct alignas(8) Sector {
     int64_t offset;  // of the record header
     uint16_t length;
   };
@@ -104,7 +108,7 @@ class TrackWalks {
   // which R have their first record kept, in entry r % 32 of the chunk
   // that chunks[r / 32] names. Chunks are taken as they are needed, so that
   // a walk that meets few R keeps a few hundred bytes, not four kilobytes.
-  struct Table {
+  struct alignas(8) Table {
     uint32_t file_key;
     uint8_t c, h, n;
     bool walking;  // false once the walk has ended, as end says
@@ -125,7 +129,7 @@ class TrackWalks {
   // Kept where walks enter a block from an earlier one, so that a later
   // walk through the same records, for other IDs or from another start,
   // passes them at once when none of them can end it or match its IDs.
-  struct Stretch {
+  struct alignas(8) Stretch {
     int64_t first;  // offset of the first header
     int64_t next;   // offset of the header after the last one
     // Which walks the records may match or end, in sets of 64 bits that
@@ -202,6 +206,9 @@ class TrackWalks {
   uint8_t next_stretch_way_[1 << kStretchSetBits];
   Stretch stretches_[kStretchCount];
 };
+
+static_assert(sizeof(TrackWalks) > 3000000 && sizeof(TrackWalks) < 3200000,
+              "TrackWalks is about 3.1 MB");
 
 }  // namespace d88
 
