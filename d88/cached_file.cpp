@@ -25,13 +25,15 @@ uint32_t FileCache::NewSerial() {
   return last_serial_;
 }
 
-bool CachedFile::Open(const char* path, FileCache* cache) {
+port::Status CachedFile::Open(const char* path, FileCache* cache) {
   Close();
-  if (!file_.Open(path, kMaxImageBytes)) return false;
+  const port::Status status = file_.Open(path);
+  if (!status.ok()) return status;
   cache_ = cache;
   serial_ = cache->NewSerial();
   blocks_loaded_ = 0;
-  return true;
+  short_read_ = port::Status();
+  return status;
 }
 
 void CachedFile::Close() {
@@ -44,15 +46,20 @@ uint32_t CachedFile::BlockSlot(int64_t index) const {
          (FileCache::kBlockCount - 1);
 }
 
+void CachedFile::Fill(FileCache::Block* block, int64_t index) {
+  ++blocks_loaded_;
+  block->index = index;
+  const port::Status status =
+      file_.ReadAt(index << FileCache::kBlockBits, block->bytes,
+                   FileCache::kBlockSize, &block->length);
+  // Served to this read only: the next one tries the file again.
+  block->serial = status.ok() ? serial_ : 0;
+  if (!status.ok()) short_read_ = status;
+}
+
 const FileCache::Block& CachedFile::LoadBlock(int64_t index) {
   FileCache::Block& block = cache_->blocks_[BlockSlot(index)];
-  if (block.serial != serial_ || block.index != index) {
-    ++blocks_loaded_;
-    block.serial = serial_;
-    block.index = index;
-    block.length = file_.ReadAt(index << FileCache::kBlockBits, block.bytes,
-                                FileCache::kBlockSize);
-  }
+  if (block.serial != serial_ || block.index != index) Fill(&block, index);
   return block;
 }
 
@@ -71,12 +78,14 @@ int32_t CachedFile::Read(int64_t offset, uint8_t* dest, int32_t size) {
         LoadBlock(position >> FileCache::kBlockBits);
     const int32_t start =
         static_cast<int32_t>(position & (FileCache::kBlockSize - 1));
+    const bool whole = block.length == FileCache::kBlockSize;
+    if (!whole && block.serial == serial_) short_read_ = port::Status();
     if (start >= block.length) break;
     int32_t take = block.length - start;
     if (take > size - done) take = size - done;
     std::memcpy(dest + done, block.bytes + start, static_cast<size_t>(take));
     done += take;
-    if (block.length < FileCache::kBlockSize) break;  // the file ends here
+    if (!whole) break;  // the file ends here, or cannot be read on
   }
   return done;
 }
@@ -91,7 +100,10 @@ bool CachedFile::ReadRecordHeader(int64_t offset, int64_t step,
   if (in_one_block) {
     const FileCache::Block& block = cache_->blocks_[BlockSlot(index)];
     if (block.serial == serial_ && block.index == index) {
-      if (block.length - start < kRecordHeaderSize) return false;
+      if (block.length - start < kRecordHeaderSize) {
+        short_read_ = port::Status();  // the file ends here
+        return false;
+      }
       *header = DecodeRecordHeader(block.bytes + start);
       return true;
     }
@@ -110,12 +122,18 @@ bool CachedFile::ReadRecordHeader(int64_t offset, int64_t step,
   uint8_t bytes[kRecordHeaderSize];
   if (step < FileCache::kDenseStep && in_one_block) {
     const FileCache::Block& block = LoadBlock(index);
-    if (block.length - start < kRecordHeaderSize) return false;
+    if (block.length - start < kRecordHeaderSize) {
+      // A block kept is short only where the file ends; one that is not was
+      // cut short by the read error its loading kept.
+      if (block.serial == serial_) short_read_ = port::Status();
+      return false;
+    }
     std::memcpy(bytes, block.bytes + start, sizeof bytes);
     keep = blocks_loaded_ > FileCache::kBlockCount;
-  } else if (file_.ReadAt(offset, bytes, kRecordHeaderSize) <
-             kRecordHeaderSize) {
-    return false;
+  } else {
+    int32_t got = 0;
+    short_read_ = file_.ReadAt(offset, bytes, kRecordHeaderSize, &got);
+    if (got < kRecordHeaderSize) return false;
   }
   *header = DecodeRecordHeader(bytes);
   if (keep) {

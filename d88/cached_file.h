@@ -18,7 +18,8 @@
 #include <cstdint>
 
 #include "d88/format.h"
-#include "port/port.h"
+#include "port/random_access_file.h"
+#include "port/status.h"
 
 namespace d88 {
 
@@ -80,9 +81,9 @@ class CachedFile {
   CachedFile& operator=(const CachedFile&) = delete;
 
   // Closes any earlier file, then opens path for reading through cache.
-  // Returns false, with no file open, when the file cannot be opened.
+  // Returns why, with no file open, when the file cannot be opened.
   // Requires cache to outlive the open file.
-  bool Open(const char* path, FileCache* cache);
+  port::Status Open(const char* path, FileCache* cache);
 
   // Closes the file if one is open; what the cache holds of it is never
   // served again.
@@ -95,8 +96,9 @@ class CachedFile {
   uint32_t GetKey() const { return serial_; }
 
   // Copies up to size bytes found at offset into dest. Returns how many were
-  // copied: fewer than size only where the file ends (or cannot be read), 0
-  // with no file open or a negative offset. Requires size >= 0.
+  // copied: fewer than size only where the file ends or cannot be read
+  // (short_read_status() tells which), 0 with no file open or a negative
+  // offset. Requires size >= 0.
   int32_t Read(int64_t offset, uint8_t* dest, int32_t size);
 
   // Fills *header with the record header at offset. step is how far that
@@ -106,12 +108,24 @@ class CachedFile {
   // bytes remain at offset or no file is open.
   bool ReadRecordHeader(int64_t offset, int64_t step, RecordHeader* header);
 
+  // Why the latest Read or ReadRecordHeader that fell short did: success
+  // where the file ends, else the read error. What a read error cut short is
+  // never kept, so a passing error does not outlast the read that met it.
+  const port::Status& short_read_status() const { return short_read_; }
+
+  // Makes every read of the file that reaches offset fail, as a failing
+  // disk does; -1 turns it off. For tests.
+  void FailReadsFromForTesting(int64_t offset) {
+    file_.FailReadsFromForTesting(offset);
+  }
+
   // Sets *bytes to the bytes of block `index` of the file (the
   // FileCache::kBlockSize bytes from offset index << FileCache::kBlockBits),
   // reading the block into the cache if it is not there, and returns how
-  // many it holds: fewer only where the file ends. The bytes stay valid
-  // until the next call on a file of the same cache. Requires an open file
-  // and index >= 0.
+  // many it holds: fewer only where the file ends, or where a read error cut
+  // the block short (such a block is not kept: the next call reads again).
+  // The bytes stay valid until the next call on a file of the same cache.
+  // Requires an open file and index >= 0.
   int32_t GetBlock(int64_t index, const uint8_t** bytes);
 
  private:
@@ -121,7 +135,11 @@ class CachedFile {
   // Returns the cached block `index` of this file, loading it if need be.
   const FileCache::Block& LoadBlock(int64_t index);
 
+  // Reads into block; a block that a read error cut short is not kept.
+  void Fill(FileCache::Block* block, int64_t index);
+
   port::RandomAccessFile file_;
+  port::Status short_read_;
   FileCache* cache_ = nullptr;
   uint32_t serial_ = 0;
   int64_t blocks_loaded_ = 0;

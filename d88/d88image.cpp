@@ -56,13 +56,19 @@ bool D88Image::Open(const char* path) {
     media_type_ = -1;
     return true;
   }
-  if (!files_[0].Open(path, &cache_->files)) {
+  failure_ = files_[0].Open(path, &cache_->files);
+  if (!failure_.ok()) {
     if (had_file) ClearSelection();
     return false;
   }
   ClearSelection();
+  const int32_t earlier_count = disk_count_;
   disk_count_ = 0;
-  ScanFile(0);
+  if (!ScanFile(0, &files_[0])) {
+    CloseFiles();
+    disk_count_ = earlier_count;
+    return false;
+  }
   return true;
 }
 
@@ -71,33 +77,48 @@ bool D88Image::AddFile(const char* path) {
   // found, and the file need only be opened to know that it can be.
   CachedFile spare;
   CachedFile& file = slots_used_ < kMaxDisks ? files_[slots_used_] : spare;
-  if (!file.Open(path, &cache_->files)) return false;
-  ScanFile(slots_used_);
-  return true;
+  failure_ = file.Open(path, &cache_->files);
+  if (!failure_.ok()) return false;
+  return ScanFile(slots_used_, &file);
 }
 
-void D88Image::ScanFile(int32_t slot) {
-  opened_ = true;
-  const int32_t number = file_count_++;
-  if (slot >= kMaxDisks) return;
-  CachedFile& file = files_[slot];
+void D88Image::FailReadsFromForTesting(int64_t offset) {
+  fail_reads_from_ = offset;
+  for (int32_t slot = 0; slot < slots_used_; ++slot) {
+    files_[slot].FailReadsFromForTesting(offset);
+  }
+}
+
+bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
+  file->FailReadsFromForTesting(fail_reads_from_);
   const int32_t first_disk = disk_count_;
   int64_t offset = 0;
   uint8_t header[kDiskHeaderSize];
-  while (disk_count_ < kMaxDisks && offset >= 0 && offset <= kMaxDiskOffset) {
+  while (slot < kMaxDisks && disk_count_ < kMaxDisks && offset >= 0 &&
+         offset <= kMaxDiskOffset) {
+    if (file->Read(offset, header, kDiskHeaderSize) < kDiskHeaderSize) {
+      failure_ = file->short_read_status();
+      if (failure_.ok()) break;  // the file ends: the scan does too
+      file->Close();
+      disk_count_ = first_disk;
+      return false;
+    }
     disk_offsets_[disk_count_] = static_cast<int32_t>(offset);
     disk_slots_[disk_count_] = static_cast<uint8_t>(slot);
-    if (file.Read(offset, header, kDiskHeaderSize) < kDiskHeaderSize) break;
     // A size of 0 keeps the offset, so the same disk is counted again.
     offset += ReadLe32(header + kDiskSizeOffset);
     ++disk_count_;
   }
+  opened_ = true;
+  const int32_t number = file_count_++;
+  if (slot >= kMaxDisks) return true;
   if (disk_count_ == first_disk && slot > 0) {
-    file.Close();
-    return;
+    file->Close();
+    return true;
   }
   file_numbers_[slot] = number;
   slots_used_ = slot + 1;
+  return true;
 }
 
 bool D88Image::SelectDisk(int32_t index) {
@@ -152,11 +173,13 @@ int32_t D88Image::ReadSector(int32_t track, int32_t c, int32_t h, int32_t r,
   CachedFile* file = &files_[selected_slot_];
   const SectorFind found = cache_->walks.Find(file, position, c, h, r, n);
   *end = found.end;
+  if (found.end == LookupEnd::kReadError) failure_ = file->short_read_status();
   if (found.end != LookupEnd::kFound) return 0;
   int32_t wanted = found.length < capacity ? found.length : capacity;
   if (wanted < 0) wanted = 0;
   if (file->Read(found.offset + kRecordHeaderSize, dest, wanted) < wanted) {
-    *end = LookupEnd::kCutShort;
+    failure_ = file->short_read_status();
+    *end = failure_.ok() ? LookupEnd::kCutShort : LookupEnd::kReadError;
     return 0;
   }
   return wanted;
@@ -208,7 +231,9 @@ int32_t D88Image::GetTrackSectorIds(int32_t track, uint8_t* dest,
   int64_t step = 0;
   for (int64_t i = 0; 4 * (i + 1) <= capacity; ++i) {
     RecordHeader header;
-    if (!files_[selected_slot_].ReadRecordHeader(position, step, &header)) {
+    CachedFile& file = files_[selected_slot_];
+    if (!file.ReadRecordHeader(position, step, &header)) {
+      failure_ = file.short_read_status();
       break;
     }
     dest[4 * i] = header.c;

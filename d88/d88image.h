@@ -52,23 +52,32 @@ class D88Image {
 
   // With a path: closes any open files and clears the selection, opens path
   // for binary reading and finds the disks in it. Returns false only when
-  // the file cannot be opened (the disk count then keeps its earlier value,
-  // and a selection stays only if no file was open), true also when no disk
-  // is found.
+  // the file cannot be opened, or cannot be read where its disk headers lie
+  // (the disk count then keeps its earlier value, a selection stays only if
+  // no file was open, and GetFailure says why); true also when no disk is
+  // found.
   // With a null path: closes the files and sets the disk count to 0; the
-  // selected disk's fields stay as they were. Returns true.
+  // media type becomes -1 as on any close, and the rest of the selected
+  // disk's fields stay as they were. Returns true.
   bool Open(const char* path);
 
   // Adds the disks of one more image file after those already found: the
   // file is scanned from its own start, its disks are numbered after the
   // earlier ones, 64 in all at most, and every read of its disks stays
   // inside it. Returns false, changing nothing, when the file cannot be
-  // opened. After Open with a path, this is how further image files join.
+  // opened or read as Open says. After Open with a path, this is how further
+  // image files join.
   bool AddFile(const char* path);
 
-  // Number of image files opened since the last Open, those that hold no
-  // disk included.
-  int32_t GetFileCount() const { return file_count_; }
+  // Why the latest Open or AddFile failed, or why the latest read of a
+  // sector or header that fell short did: success where the file simply
+  // ends.
+  const port::Status& GetFailure() const { return failure_; }
+
+  // Makes every read that reaches offset of a file fail, as a failing disk
+  // does, for the files open now and those opened later; -1 turns it off.
+  // For tests.
+  void FailReadsFromForTesting(int64_t offset);
 
   // Number of disks found by the last scan, 0 to 64.
   int32_t GetDiskCount() const { return disk_count_; }
@@ -148,13 +157,17 @@ class D88Image {
 
   // Finds the disks of the file just opened in files_[slot], slot up to
   // kMaxDisks (the disks are all found), and keeps it if it holds any.
-  void ScanFile(int32_t slot);
+  // Returns false, keeping no disk of it, when a header cannot be read for
+  // a read error.
+  bool ScanFile(int32_t slot, CachedFile* file);
 
   // Sets *position to the file offset of track's first record; false when
   // no file is open or the track is absent.
   bool FindTrack(int32_t track, int64_t* position) const;
 
   ReaderCache* cache_;
+  port::Status failure_;
+  int64_t fail_reads_from_ = -1;
   // The files that hold disks; an image's only file is kept even without.
   CachedFile files_[kMaxDisks];
   bool opened_;

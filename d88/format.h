@@ -39,9 +39,6 @@ constexpr int32_t kDiskNameSize = 16;
 constexpr int32_t kRecordHeaderSize = 16;
 // A record's count field is 16-bit: no track holds more records than this.
 constexpr int32_t kMaxTrackRecords = 65535;
-// Disk offsets are signed 32-bit, so no scan reads a header that starts past
-// 2^31 - 1: this many bytes of a file are all a scan can reach.
-constexpr int64_t kMaxImageBytes = int64_t{0x7FFFFFFF} + kDiskHeaderSize;
 
 // Byte positions inside a disk header.
 constexpr int32_t kMediaTypeOffset = 0x1B;

@@ -143,13 +143,16 @@ bool TrackWalks::Take(Table* table, const RecordHeader& header) {
   return true;
 }
 
-void TrackWalks::Step(CachedFile* file, Table* table) {
+bool TrackWalks::Step(CachedFile* file, Table* table) {
   RecordHeader header;
   if (!file->ReadRecordHeader(table->cursor, table->step, &header)) {
+    // A read error may pass: the walk is not ended by it, only held up.
+    if (!file->short_read_status().ok()) return false;
     End(table, LookupEnd::kCutShort);
-    return;
+    return true;
   }
   Take(table, header);
+  return true;
 }
 
 const TrackWalks::Stretch* TrackWalks::FindStretch(uint32_t file_key,
@@ -277,7 +280,9 @@ SectorFind TrackWalks::Find(CachedFile* file, int64_t start, int32_t c,
                          static_cast<uint8_t>(h), static_cast<uint8_t>(n));
   const int32_t wanted = can_match ? r : -1;
   while ((!can_match || !IsFound(table->found, wanted)) && table->walking) {
-    if (!WalkBlock(file, table, wanted)) Step(file, table);
+    if (!WalkBlock(file, table, wanted) && !Step(file, table)) {
+      return {LookupEnd::kReadError, 0, 0};
+    }
   }
   if (!can_match || !IsFound(table->found, wanted)) return {table->end, 0, 0};
   const Sector& sector = SectorOf(table, wanted);

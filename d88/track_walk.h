@@ -59,6 +59,7 @@ enum class LookupEnd : uint8_t {
                // or its 65,535th
   kCountZero,  // a record with a count of 0 ended the walk
   kCutShort,   // the file ends inside a record header or the data wanted
+  kReadError,  // the file could not be read there; a later lookup tries again
 };
 
 // Where a lookup found its record: the record's header offset and data
@@ -164,14 +165,16 @@ class TrackWalks {
   // ends.
   bool Take(Table* table, const RecordHeader& header);
 
-  // Walks the next record of table's walk.
-  void Step(CachedFile* file, Table* table);
+  // Walks the next record of table's walk. Returns false, leaving the walk
+  // where it was, when the record cannot be read for a read error.
+  bool Step(CachedFile* file, Table* table);
 
   // Walks table's walk on through the headers that lie whole in the block
   // of its cursor, until the walk ends, meets R wanted (-1: none) or leaves
   // the block: at once where a kept stretch allows. Returns false, having
   // walked nothing, where the next header is to be read on its own: it lies
-  // far from the one before, across two blocks, or past the end of the file.
+  // far from the one before, across two blocks, or past the end of the file
+  // or of what a read error left of the block.
   bool WalkBlock(CachedFile* file, Table* table, int32_t wanted);
 
   // The kept stretch of file_key from the header at first, or null.

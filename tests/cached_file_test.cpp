@@ -31,7 +31,7 @@ class CachedFileTest : public ::testing::Test {
     const std::string path = dir_.File("f" + std::to_string(files_++));
     contents_ = bytes;
     ASSERT_TRUE(d88test::WriteBytes(path, bytes));
-    ASSERT_TRUE(file->Open(path.c_str(), cache_.get()));
+    ASSERT_TRUE(file->Open(path.c_str(), cache_.get()).ok());
   }
 
   // The header the file's bytes hold at offset.
@@ -125,7 +125,7 @@ TEST_F(CachedFileTest, FilesSharingACacheNeverSeeEachOthersBytes) {
   EXPECT_EQ(byte, contents_[50]);
   ASSERT_TRUE(file_->ReadRecordHeader(20, 1 << 20, &header));
   EXPECT_TRUE(header == Expected(20));
-  EXPECT_FALSE(file_->Open(dir_.File("missing").c_str(), cache_.get()));
+  EXPECT_FALSE(file_->Open(dir_.File("missing").c_str(), cache_.get()).ok());
   EXPECT_FALSE(file_->IsOpen());
   EXPECT_EQ(file_->Read(50, &byte, 1), 0);
 }

@@ -57,11 +57,6 @@ DiskBuilder& DiskBuilder::SetSizeField(uint32_t value) {
   return *this;
 }
 
-DiskBuilder& DiskBuilder::AppendRaw(const Bytes& bytes) {
-  trailer_.insert(trailer_.end(), bytes.begin(), bytes.end());
-  return *this;
-}
-
 Bytes DiskBuilder::Build() const {
   Bytes disk(kHeaderSize, 0);
   std::copy_n(name_.begin(), std::min<size_t>(name_.size(), 16), disk.begin());
@@ -86,7 +81,6 @@ Bytes DiskBuilder::Build() const {
   for (const auto& [track, value] : track_offset_overrides_) {
     PutLe32(&disk, 0x20 + 4 * static_cast<size_t>(track), value);
   }
-  disk.insert(disk.end(), trailer_.begin(), trailer_.end());
   PutLe32(&disk, 0x1C,
           size_overridden_ ? size_field_ : static_cast<uint32_t>(disk.size()));
   return disk;

@@ -39,8 +39,6 @@ class DiskBuilder {
   // Overrides the raw track table entry or size field.
   DiskBuilder& SetTrackOffset(int track, uint32_t value);
   DiskBuilder& SetSizeField(uint32_t value);
-  // Appends bytes after the last track (inside the disk's size).
-  DiskBuilder& AppendRaw(const Bytes& bytes);
 
   Bytes Build() const;
 
@@ -51,7 +49,6 @@ class DiskBuilder {
   std::map<int, uint32_t> track_offset_overrides_;
   bool size_overridden_ = false;
   uint32_t size_field_ = 0;
-  Bytes trailer_;
 };
 
 // 1024 bytes that differ for every (seed, track, r), so a misplaced sector

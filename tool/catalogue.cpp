@@ -4,15 +4,13 @@
 
 #include <cstring>
 
-#include "port/port.h"
+#include "port/output_file.h"
+#include "port/text.h"
 #include "tool/messages.h"
 
 namespace d88 {
 
 namespace {
-
-// Room for the largest run ExtractFile is asked for, with headroom for skip.
-constexpr int32_t kExtractionBufferSize = 400 * kFileSectorSize;
 
 uint8_t catalogue_buffer[kCatalogueSize];
 uint8_t extraction_buffer[kExtractionBufferSize];
@@ -64,7 +62,8 @@ bool IsSafeFileName(const char* name) {
       std::strcmp(name, "..") == 0 || std::strchr(name, '/') != nullptr) {
     return false;
   }
-  return port::IsHostFileName(name);
+  char host_name[port::kMaxHostFileName];
+  return port::HostFileName(name, host_name);
 }
 
 RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
@@ -84,6 +83,8 @@ RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
       return {RunEnd::kNoTrack, bytes};
     case LookupEnd::kCutShort:
       return {RunEnd::kCutShort, bytes};
+    case LookupEnd::kReadError:
+      return {RunEnd::kReadError, bytes};
     case LookupEnd::kNotFound:
     case LookupEnd::kCountZero:
       break;
@@ -92,8 +93,12 @@ RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
 }
 
 RunOutcome ReadCatalogue(D88Image* image, uint8_t* catalogue) {
-  image->SelectDisk(0);
+  const bool selected = image->SelectDisk(0);
   image->SetSectorRange(kFirstFileSector, kLastFileSector);
+  if (!selected) {
+    std::memset(catalogue, 0, kCatalogueSize);
+    return {RunEnd::kNoDisk, 0};
+  }
   return ReadRun(image, kCatalogueTrack, kCatalogueTrack / 2,
                  kCatalogueTrack % 2, kFirstFileSector, kFileSizeCode,
                  catalogue, kCatalogueSize);
@@ -122,7 +127,7 @@ ExtractionPlan PlanEntry(D88Image* image, const CatalogueEntry& entry,
 
 ExtractResult CarryOut(const ExtractionPlan& plan, const char* name,
                        const uint8_t* data, int32_t length,
-                       const ExtractionOutput& out) {
+                       const ExtractionOutput& out, port::Status* failure) {
   switch (plan.action) {
     case Action::kNone:
       return ExtractResult::kNothing;
@@ -135,9 +140,13 @@ ExtractResult CarryOut(const ExtractionPlan& plan, const char* name,
     case Action::kWrite:
       break;
   }
-  // A refused name or a failed write says more than a partial message
-  // could: no file was written.
-  if (!port::WriteWholeFile(name, data, length)) {
+  // A failed write says more than a partial message could: no file was
+  // written. The plan has already found the name fit for this host.
+  char host_name[port::kMaxHostFileName];
+  port::HostFileName(name, host_name);
+  const port::Status written = port::WriteWholeFile(host_name, data, length);
+  if (!written.ok()) {
+    if (failure != nullptr) *failure = written;
     Report(out, name, kWriteFailedMessage);
     return ExtractResult::kWriteFailed;
   }
@@ -153,7 +162,7 @@ ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
                           int32_t r, int32_t n, int32_t skip, int32_t length) {
   if (skip < 0 || length < 0 ||
       static_cast<int64_t>(skip) + length > kExtractionBufferSize) {
-    return ExtractResult::kNothing;
+    return ExtractResult::kRefused;
   }
   const ExtractionPlan plan =
       PlanRun(image, name, track, c, h, r, n, extraction_buffer, skip + length);

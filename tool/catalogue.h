@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "d88/d88image.h"
+#include "port/status.h"
 #include "tool/text_out.h"
 
 namespace d88 {
@@ -77,6 +78,7 @@ enum class RunEnd {
   kSectorMissing,  // a sector of the run is not found
   kCutShort,       // the file ends before a sector of the run does
   kSectorShort,    // a sector holds fewer bytes than its piece
+  kReadError,      // the image could not be read where the run needed it
 };
 
 struct RunOutcome {
@@ -93,7 +95,7 @@ RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
 
 // Selects Disk A and reads its catalogue into catalogue, which must hold
 // kCatalogueSize bytes. Bytes that are not read are zero; a short sector's
-// own bytes are kept.
+// own bytes are kept. Reports kNoDisk when the image has no Disk A.
 RunOutcome ReadCatalogue(D88Image* image, uint8_t* catalogue);
 
 // What the extraction does with a file.
@@ -145,18 +147,26 @@ enum class ExtractResult {
   kUnreadable,     // reported; no file was touched
   kRefusedName,    // reported; no file was touched
   kWriteFailed,    // reported; an earlier file of the name is intact
+  kRefused,        // not attempted: skip and length do not fit the
+                   // extraction buffer, or are negative
 };
 
 // Carries out plan for the file called name, whose bytes are length bytes at
-// data: writes it into the current directory and reports what was lost.
+// data: writes it into the current directory and reports what was lost. If
+// failure is not null, it receives why a write failed.
 ExtractResult CarryOut(const ExtractionPlan& plan, const char* name,
                        const uint8_t* data, int32_t length,
-                       const ExtractionOutput& out);
+                       const ExtractionOutput& out,
+                       port::Status* failure = nullptr);
+
+// The most bytes ExtractFile reads for one file: skip + length.
+constexpr int32_t kExtractionBufferSize = 400 * kFileSectorSize;
 
 // Reads skip + length bytes as a run from (track, c, h, r, n) on the selected
 // disk and writes the length bytes from skip on into a file called name in
 // the current directory. Bytes the run did not read are zero. What was lost
-// is reported to out.messages.
+// is reported to out.messages. Refuses, reading nothing, a negative skip or
+// length or a skip + length above kExtractionBufferSize.
 ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
                           const char* name, int32_t track, int32_t c, int32_t h,
                           int32_t r, int32_t n, int32_t skip, int32_t length);

@@ -4,9 +4,11 @@
 // D88 image and writes every catalogued file into the current directory.
 
 #include <cstdio>
+#include <iterator>
 
 #include "d88/d88image.h"
-#include "port/port.h"
+#include "port/file.h"
+#include "port/status.h"
 #include "tool/catalogue.h"
 #include "tool/command_line.h"
 #include "tool/messages.h"
@@ -67,7 +69,8 @@ int main(int argc, char** argv) {
   d88::TextOut err(stderr);
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
 
-  d88::CommandLine line(argc, argv, kOptions, 3);
+  d88::CommandLine line(argc, argv, kOptions,
+                        static_cast<int>(std::size(kOptions)));
   const char* folder = nullptr;
   bool wrong_usage = false;
   for (;;) {
@@ -95,23 +98,28 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool opened =
-      d88::OpenImages(&image, line.operands(), images, [&](const char* path) {
-        // With several images, the message says which one.
-        if (images > 1) {
-          err.User(path);
-          err.Ascii(": ");
-        }
-        Fail(&err, d88::kCannotOpenMessage);
-      });
+      d88::OpenImages(&image, line.operands(), images,
+                      [&](const char* path, const port::Status&) {
+                        // With several images, the message says which one.
+                        if (images > 1) {
+                          err.User(path);
+                          err.Ascii(": ");
+                        }
+                        Fail(&err, d88::kCannotOpenMessage);
+                      });
   if (!opened) return 1;
   if (image.GetDiskCount() < 2) return Fail(&err, d88::kTwoDisksMessage);
-  if (folder != nullptr && !port::ChangeFolder(folder)) {
-    err.Ascii("d88extract: cannot extract into ");
-    err.User(folder);
-    err.Ascii(": ");
-    err.User(port::LastErrorText());
-    err.Ascii("\n");
-    return 1;
+  if (folder != nullptr) {
+    const port::Status entered = port::ChangeFolder(folder);
+    if (!entered.ok()) {
+      char reason[256];
+      err.Ascii("d88extract: cannot extract into ");
+      err.User(folder);
+      err.Ascii(": ");
+      err.User(port::DescribeReason(entered, reason, sizeof reason));
+      err.Ascii("\n");
+      return 1;
+    }
   }
   const bool whole = d88::ExtractCatalogue(&image, {&out, &err});
   const bool listed =

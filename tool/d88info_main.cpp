@@ -5,9 +5,10 @@
 // writing anything.
 
 #include <cstdio>
+#include <iterator>
 
 #include "d88/d88image.h"
-#include "port/port.h"
+#include "port/status.h"
 #include "tool/command_line.h"
 #include "tool/info.h"
 #include "tool/program.h"
@@ -50,9 +51,10 @@ constexpr d88::OptionSpec kOptions[] = {
     {kJsonOption, "json", '\0', false},
 };
 
-// The cache is large, so it lives outside any stack frame.
+// The cache and the report are large, so they live outside any stack frame.
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
+d88::ImageReport report;
 
 }  // namespace
 
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
 
-  d88::CommandLine line(argc, argv, kOptions, 4);
+  d88::CommandLine line(argc, argv, kOptions,
+                        static_cast<int>(std::size(kOptions)));
   bool tracks = false;
   bool json = false;
   for (;;) {
@@ -89,20 +92,27 @@ int main(int argc, char** argv) {
     err.Ascii(kUsage);
     return 1;
   }
-  const bool opened =
-      d88::OpenImages(&image, line.operands(), images, [&](const char* path) {
+  const bool opened = d88::OpenImages(
+      &image, line.operands(), images,
+      [&](const char* path, const port::Status& why) {
+        char reason[256];
         err.Ascii("d88info: cannot open ");
         err.User(path);
         err.Ascii(": ");
-        err.User(port::LastErrorText());
+        if (why.operation() != port::Operation::kOpen) {
+          err.Ascii("cannot ");
+          err.Ascii(port::OperationName(why.operation()));
+          err.Ascii(": ");
+        }
+        err.User(port::DescribeReason(why, reason, sizeof reason));
         err.Ascii("\n");
       });
   if (!opened) return 1;
-  const d88::ReportRequest request = {line.operands(), images, tracks};
+  d88::BuildImageReport(&image, {line.operands(), images, tracks}, &report);
   if (json) {
-    d88::WriteJsonReport(&image, request, &out);
+    d88::WriteJsonReport(report, &image, &out);
   } else {
-    d88::WriteImageReport(&image, request, &out);
+    d88::WriteTextReport(report, &image, &out);
   }
   return d88::FinishStandardOutput(&out, &err, "d88info", stdout_closed) ? 0
                                                                          : 2;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "port/text.h"
+
 namespace d88 {
 
 namespace {
@@ -14,19 +16,20 @@ bool IsControl(uint32_t c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
 }  // namespace
 
 TextOut::TextOut(std::FILE* stream)
-    : stream_(stream), kind_(port::GetTextStream(stream)), error_(0) {}
+    : stream_(stream), kind_(port::GetTextStream(stream)) {}
 
-void TextOut::Track(bool ok) {
-  // A console write that fails says nothing in errno.
-  if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
+void TextOut::Track(const port::Status& status) {
+  if (!status.ok() && status_.ok()) status_ = status;
 }
 
 bool TextOut::Flush() {
-  Track(std::fflush(stream_) == 0);
+  Track(port::FlushStream(stream_));
   return ok();
 }
 
-void TextOut::Ascii(const char* text) { Track(std::fputs(text, stream_) >= 0); }
+void TextOut::Ascii(const char* text) {
+  Track(port::WriteBytes(stream_, text, std::strlen(text)));
+}
 
 void TextOut::Format(const char* format, ...) {
   char text[1024];
@@ -45,25 +48,39 @@ void TextOut::Cp932(const char* text, size_t size, Controls controls) {
   const bool mask = controls == Controls::kShownEverywhere ||
                     (controls == Controls::kShownOnTerminal && kind_.terminal);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-  if (!kind_.converts) {
-    // A control byte is never part of a double-byte character, so it can be
-    // replaced byte by byte.
-    for (size_t i = 0; i < size; ++i) {
-      const uint8_t byte = bytes[i];
-      Track(std::fputc(mask && IsControl(byte) ? '?' : byte, stream_) != EOF);
-    }
+  if (!kind_.converts && !mask) {
+    Track(port::WriteBytes(stream_, text, size));
     return;
   }
+  // Masked, as its bytes: a byte that forms no character may begin an 8-bit
+  // escape or control sequence (0x9B is CSI, 0x9D OSC) for a terminal that
+  // reads them, so it shows as '?', as controls do. Converted, such a byte
+  // is U+FFFD, which no terminal acts on.
+  char spelled[128];
+  size_t spelled_size = 0;
   uint32_t code_points[64];
   int32_t count = 0;
   for (size_t at = 0; at < size;) {
     uint32_t code_point = 0;
-    at += static_cast<size_t>(port::DecodeCp932(
-        bytes + at, static_cast<int32_t>(size - at), &code_point));
-    code_points[count++] = mask && IsControl(code_point) ? '?' : code_point;
-    if (count == 64 || at == size) {
+    const int32_t used = port::DecodeCp932(
+        bytes + at, static_cast<int32_t>(size - at), &code_point);
+    const bool shown = mask && (IsControl(code_point) || code_point == 0xFFFD);
+    if (kind_.converts) {
+      code_points[count++] = shown && code_point != 0xFFFD ? '?' : code_point;
+    } else if (shown) {
+      spelled[spelled_size++] = '?';
+    } else {
+      std::memcpy(spelled + spelled_size, text + at, static_cast<size_t>(used));
+      spelled_size += static_cast<size_t>(used);
+    }
+    at += static_cast<size_t>(used);
+    if (count == 64 || (count > 0 && at == size)) {
       Track(port::WriteCodePoints(stream_, code_points, count));
       count = 0;
+    }
+    if (spelled_size > sizeof spelled - 2 || (spelled_size > 0 && at == size)) {
+      Track(port::WriteBytes(stream_, spelled, spelled_size));
+      spelled_size = 0;
     }
   }
 }
@@ -74,7 +91,7 @@ void TextOut::PaddedName(const char* name, int32_t width, Controls controls) {
   // A code page 932 byte is a column: single bytes are ASCII or half-width
   // katakana, double-byte characters are full width.
   for (int32_t pad = width - static_cast<int32_t>(size); pad > 0; --pad) {
-    Track(std::fputc(' ', stream_) != EOF);
+    Track(port::WriteBytes(stream_, " ", 1));
   }
 }
 
@@ -89,10 +106,15 @@ void TextOut::Utf8(const char* text, size_t size) {
 bool FinishStandardOutput(TextOut* out, TextOut* err, const char* program,
                           bool was_closed) {
   out->Flush();
-  const int error = was_closed ? EBADF : out->error();
-  if (error == 0 || port::IsReaderGone(error)) return true;
+  const port::Status status =
+      was_closed ? port::Status::FromErrno(port::Operation::kWrite, EBADF)
+                 : out->status();
+  if (status.ok() || port::IsReaderGone(status)) return true;
+  char reason[256];
   err->Ascii(program);
-  err->Format(": cannot write standard output: %s\n", std::strerror(error));
+  err->Ascii(": cannot write standard output: ");
+  err->User(port::DescribeReason(status, reason, sizeof reason));
+  err->Ascii("\n");
   err->Flush();
   return false;
 }

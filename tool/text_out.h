@@ -4,18 +4,18 @@
 // own ASCII text as it is; code page 932 text (entry and disk names, the
 // Japanese messages) converted where the host has an encoding of its own and
 // as its bytes elsewhere; the user's own text (paths) as the user gave it.
-// port/port.h says what each host does.
+// port/text.h and port/console.h say what each host does.
 
 #ifndef TOOL_TEXT_OUT_H_
 #define TOOL_TEXT_OUT_H_
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "port/port.h"
+#include "port/console.h"
+#include "port/status.h"
 
 namespace d88 {
 
@@ -28,16 +28,16 @@ class TextOut {
     kShownEverywhere,  // wherever the text goes: reports for people
   };
 
-  // Requires port::SetUpText to have run.
+  // Requires port::SetUpText and port::SetUpConsole to have run.
   explicit TextOut(std::FILE* stream);
 
   std::FILE* stream() const { return stream_; }
 
   // True while every write has succeeded.
-  bool ok() const { return error_ == 0; }
+  bool ok() const { return status_.ok(); }
 
-  // The errno of the first write that failed; 0 while none has.
-  int error() const { return error_; }
+  // Why the first write that failed did; success while none has.
+  const port::Status& status() const { return status_; }
 
   // Hands what the stream buffers to the system, so that a write that fails
   // only then counts too. Returns ok().
@@ -63,18 +63,20 @@ class TextOut {
   void Utf8(const char* text, size_t size);
 
  private:
-  void Track(bool ok);
+  // Keeps status if it is the first failure.
+  void Track(const port::Status& status);
 
   std::FILE* stream_;
   port::TextStream kind_;
-  int error_;
+  port::Status status_;
 };
 
-// Hands out, the program's standard output, to the system and, if not all of
-// it could be written, says so on err ("PROGRAM: cannot write standard
-// output: REASON"). A reader that has gone early (a broken pipe) is no
-// fault. was_closed says that standard output was closed when the program
-// started. Returns true when the output was written or its reader has gone.
+// Hands what the program's standard output, out, still holds to the system.
+// If not all of out could be written, says so on err ("PROGRAM: cannot write
+// standard output: REASON"); a reader that has gone early (a broken pipe) is
+// no fault. was_closed says that standard output was closed when the
+// program started. Returns true when the output was written or its reader
+// has gone.
 bool FinishStandardOutput(TextOut* out, TextOut* err, const char* program,
                           bool was_closed);
 

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+
+// The host's files: handles opened for reading or writing, and the few
+// operations on paths the tools need. Paths are in the form GetArguments
+// (port/arguments.h) gives: the bytes of the command line on POSIX, UTF-8
+// on Windows. One source file per host implements the calls marked as the
+// host's; file.cpp builds the loops every host shares on top of them.
+
+#ifndef PORT_FILE_H_
+#define PORT_FILE_H_
+
+#include <cstdint>
+
+#include "port/status.h"
+
+namespace port {
+
+// What an open file is, as far as reading it goes.
+enum class FileKind : uint8_t {
+  kPositional,  // a regular file or a disk: read at any position
+  kStream,      // a pipe, FIFO or socket: read once, from start to end
+  kFolder,
+  kDevice,  // a terminal or another character device
+};
+
+// What tells one file from every other on the host, whatever the names
+// that lead to it: two paths name one file when their identities are equal.
+struct FileIdentity {
+  uint64_t volume;
+  uint64_t file;
+
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume && file == other.file;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// An open file, closed on destruction.
+class File {
+ public:
+  File() = default;
+  ~File() { Close(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+
+  // Exchanges the files of this and other.
+  void Swap(File* other) {
+    const intptr_t handle = handle_;
+    handle_ = other->handle_;
+    other->handle_ = handle;
+  }
+
+  // Host: closes any earlier file, then opens path for reading and sets
+  // *kind. A folder or device opens too: the caller decides.
+  Status OpenForReading(const char* path, FileKind* kind);
+
+  // Host: a handle of its own on standard input (closing it leaves the
+  // process's standard input open).
+  Status OpenStandardInput(FileKind* kind);
+
+  // Host: creates path for writing; fails if anything of that name exists.
+  Status CreateNew(const char* path);
+
+  // Host: a new file with no name in the user's temporary folder, gone once
+  // closed, read and written at positions.
+  Status CreateTemporary();
+
+  // Host: reads up to size bytes at the current position, at least one
+  // unless the end has come (*got is then 0). Requires size > 0.
+  Status ReadSome(uint8_t* dest, int32_t size, int32_t* got);
+
+  // Host: reads up to size bytes at offset; *got is 0 at the end of the
+  // file. Requires offset >= 0 and size > 0.
+  Status ReadSomeAt(int64_t offset, uint8_t* dest, int32_t size,
+                    int32_t* got) const;
+
+  // Host: writes up to size bytes at the current position (*wrote > 0 on
+  // success) or at offset. Requires size > 0.
+  Status WriteSome(const uint8_t* data, int32_t size, int32_t* wrote);
+  Status WriteSomeAt(int64_t offset, const uint8_t* data, int32_t size,
+                     int32_t* wrote);
+
+  // Reads size bytes at offset, as many as there are: *got falls short of
+  // size only at the end of the file, or when the status says why not.
+  // Requires offset >= 0 and size >= 0.
+  Status ReadAt(int64_t offset, uint8_t* dest, int32_t size,
+                int32_t* got) const;
+
+  // Writes all size bytes at the current position, or at offset.
+  Status WriteAll(const uint8_t* data, int32_t size);
+  Status WriteAllAt(int64_t offset, const uint8_t* data, int32_t size);
+
+  // Host: sets *identity to the open file's identity.
+  Status GetIdentity(FileIdentity* identity) const;
+
+  // Host: closes the file if one is open. The result tells whether data
+  // written earlier reached the file (some file systems report a failed
+  // write only here); success when no file was open.
+  Status Close();
+
+ private:
+  // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+};
+
+// Host: puts the file at from in place of to, replacing a file of that name.
+Status RenameReplacing(const char* from, const char* to);
+
+// Host: puts the file at from in place at to only if nothing of that name
+// exists, with no moment in which another file could take the name unseen:
+// fails, leaving both as they were, with a status that IsAlreadyExists
+// recognises when it does.
+Status RenameWithoutReplacing(const char* from, const char* to);
+
+// Host: sets *identity to the identity of the file at path, following
+// symbolic links.
+Status GetFileIdentity(const char* path, FileIdentity* identity);
+
+// Host: removes the file at path.
+Status RemoveFile(const char* path);
+
+// Host: makes path the current folder.
+Status ChangeFolder(const char* path);
+
+// Host: true when status says a file of the name already exists.
+bool IsAlreadyExists(const Status& status);
+
+// Host: a number for this process, to keep temporary names apart.
+uint32_t ProcessNumber();
+
+// Host: sets the process up for writing files, once, before the first: a
+// write past a file-size limit fails and is reported rather than ending the
+// process, and an interruption (Ctrl-C, SIGTERM, SIGHUP; Ctrl-C or a closed
+// console on Windows) removes the file that RemoveOnInterrupt names before
+// the process ends as it would have.
+void SetUpFileWriting();
+
+// Host: while held, an interruption waits, so that a file can be created
+// and named for removal with no moment between the two. Hold and release
+// in pairs; holds do not nest.
+void HoldInterruptions(bool hold);
+
+// Host: names the file an interruption removes from now on; null for none.
+// The path (at most 255 bytes) is copied, so that the handler finds it ready
+// without calling anything that is unsafe in a signal handler. Returns false,
+// naming none, when the path is too long.
+bool RemoveOnInterrupt(const char* path);
+
+}  // namespace port
+
+#endif  // PORT_FILE_H_

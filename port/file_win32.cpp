@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: MIT
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "port/file.h"
+#include "port/utf16_win32.h"
+
+namespace port {
+
+namespace {
+
+Status LastError(Operation operation) {
+  return Status::FromSystem(operation, GetLastError());
+}
+
+// Room for a path in UTF-16.
+wchar_t wide_path[kMaxWideText];
+wchar_t wide_other_path[kMaxWideText];
+
+// Fills wide with path; false (with the reason in *status) when it cannot.
+bool WidePath(const char* path, wchar_t* wide, Operation operation,
+              Status* status) {
+  if (Utf8ToWide(path, std::strlen(path), wide, kMaxWideText) > 0) return true;
+  *status = Status::FromSystem(operation, ERROR_INVALID_NAME);
+  return false;
+}
+
+FileKind KindOf(HANDLE handle) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return FileKind::kPositional;
+    case FILE_TYPE_CHAR:
+      return FileKind::kDevice;
+    default:
+      return FileKind::kStream;
+  }
+}
+
+// Taken by HoldInterruptions and by the console's interruption handler,
+// which runs on a thread of its own.
+SRWLOCK interrupt_lock = SRWLOCK_INIT;
+wchar_t interrupt_path[256];
+volatile LONG interrupt_path_set = 0;
+
+BOOL WINAPI RemoveOnControl(DWORD) {
+  // Never released: the process ends once the handlers have run, and no
+  // further file may be started meanwhile.
+  AcquireSRWLockExclusive(&interrupt_lock);
+  if (interrupt_path_set) DeleteFileW(interrupt_path);
+  return FALSE;  // on to the default handler, which ends the process
+}
+
+Status IdentityOf(HANDLE handle, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return LastError(Operation::kOpen);
+  }
+  *identity = {
+      info.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return Status();
+}
+
+}  // namespace
+
+Status File::OpenForReading(const char* path, FileKind* kind) {
+  Close();
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kOpen, &status)) return status;
+  // Sharing as fopen does, so that an image another program holds open can
+  // still be read.
+  const HANDLE handle =
+      CreateFileW(wide_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    status = LastError(Operation::kOpen);
+    // A folder cannot be opened without backup semantics: say what it is.
+    const DWORD attributes = GetFileAttributesW(wide_path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      *kind = FileKind::kFolder;
+      return Status();
+    }
+    return status;
+  }
+  *kind = KindOf(handle);
+  handle_ = reinterpret_cast<intptr_t>(handle);
+  return Status();
+}
+
+Status File::OpenStandardInput(FileKind* kind) {
+  Close();
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE handle = nullptr;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+    return Status::FromSystem(Operation::kOpen, ERROR_INVALID_HANDLE);
+  }
+  if (!DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &handle,
+                       0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return LastError(Operation::kOpen);
+  }
+  *kind = KindOf(handle);
+  handle_ = reinterpret_cast<intptr_t>(handle);
+  return Status();
+}
+
+Status File::CreateNew(const char* path) {
+  Close();
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kCreate, &status)) return status;
+  // Shared for deletion, so that an interruption can remove it while open.
+  const HANDLE handle =
+      CreateFileW(wide_path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kCreate);
+  handle_ = reinterpret_cast<intptr_t>(handle);
+  return Status();
+}
+
+Status File::CreateTemporary() {
+  Close();
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t path[MAX_PATH + 1];
+  if (GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+      GetTempFileNameW(folder, L"d88", 0, path) == 0) {
+    return LastError(Operation::kCreate);
+  }
+  const HANDLE handle = CreateFileW(
+      path, GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const Status status = LastError(Operation::kCreate);
+    DeleteFileW(path);
+    return status;
+  }
+  handle_ = reinterpret_cast<intptr_t>(handle);
+  return Status();
+}
+
+Status File::ReadSome(uint8_t* dest, int32_t size, int32_t* got) {
+  *got = 0;
+  DWORD read = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), dest,
+                static_cast<DWORD>(size), &read, nullptr)) {
+    // The writing end of a pipe closing is its end, not a failure.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return Status();
+    return LastError(Operation::kRead);
+  }
+  *got = static_cast<int32_t>(read);
+  return Status();
+}
+
+Status File::ReadSomeAt(int64_t offset, uint8_t* dest, int32_t size,
+                        int32_t* got) const {
+  *got = 0;
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD read = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), dest,
+                static_cast<DWORD>(size), &read, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return Status();
+    return LastError(Operation::kRead);
+  }
+  *got = static_cast<int32_t>(read);
+  return Status();
+}
+
+Status File::WriteSome(const uint8_t* data, int32_t size, int32_t* wrote) {
+  *wrote = 0;
+  DWORD written = 0;
+  if (!WriteFile(reinterpret_cast<HANDLE>(handle_), data,
+                 static_cast<DWORD>(size), &written, nullptr)) {
+    return LastError(Operation::kWrite);
+  }
+  if (written == 0)
+    return Status::FromSystem(Operation::kWrite, ERROR_WRITE_FAULT);
+  *wrote = static_cast<int32_t>(written);
+  return Status();
+}
+
+Status File::WriteSomeAt(int64_t offset, const uint8_t* data, int32_t size,
+                         int32_t* wrote) {
+  *wrote = 0;
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD written = 0;
+  if (!WriteFile(reinterpret_cast<HANDLE>(handle_), data,
+                 static_cast<DWORD>(size), &written, &at)) {
+    return LastError(Operation::kWrite);
+  }
+  if (written == 0)
+    return Status::FromSystem(Operation::kWrite, ERROR_WRITE_FAULT);
+  *wrote = static_cast<int32_t>(written);
+  return Status();
+}
+
+Status File::GetIdentity(FileIdentity* identity) const {
+  return IdentityOf(reinterpret_cast<HANDLE>(handle_), identity);
+}
+
+Status File::Close() {
+  if (handle_ == kNoHandle) return Status();
+  const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+  handle_ = kNoHandle;
+  return CloseHandle(handle) ? Status() : LastError(Operation::kClose);
+}
+
+Status RenameReplacing(const char* from, const char* to) {
+  Status status;
+  if (!WidePath(from, wide_path, Operation::kRename, &status) ||
+      !WidePath(to, wide_other_path, Operation::kRename, &status)) {
+    return status;
+  }
+  return MoveFileExW(wide_path, wide_other_path,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? Status()
+             : LastError(Operation::kRename);
+}
+
+Status RenameWithoutReplacing(const char* from, const char* to) {
+  Status status;
+  if (!WidePath(from, wide_path, Operation::kRename, &status) ||
+      !WidePath(to, wide_other_path, Operation::kRename, &status)) {
+    return status;
+  }
+  return MoveFileExW(wide_path, wide_other_path, MOVEFILE_WRITE_THROUGH)
+             ? Status()
+             : LastError(Operation::kRename);
+}
+
+Status GetFileIdentity(const char* path, FileIdentity* identity) {
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kOpen, &status)) return status;
+  // No access asked for, and folders allowed: only the identity is wanted.
+  const HANDLE handle = CreateFileW(
+      wide_path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kOpen);
+  status = IdentityOf(handle, identity);
+  CloseHandle(handle);
+  return status;
+}
+
+Status RemoveFile(const char* path) {
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kRemove, &status)) return status;
+  return DeleteFileW(wide_path) ? Status() : LastError(Operation::kRemove);
+}
+
+Status ChangeFolder(const char* path) {
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kChangeFolder, &status)) {
+    return status;
+  }
+  return SetCurrentDirectoryW(wide_path) ? Status()
+                                         : LastError(Operation::kChangeFolder);
+}
+
+bool IsAlreadyExists(const Status& status) {
+  return status.Is(Status::Source::kSystem, ERROR_FILE_EXISTS) ||
+         status.Is(Status::Source::kSystem, ERROR_ALREADY_EXISTS);
+}
+
+uint32_t ProcessNumber() { return GetCurrentProcessId(); }
+
+void SetUpFileWriting() { SetConsoleCtrlHandler(RemoveOnControl, TRUE); }
+
+void HoldInterruptions(bool hold) {
+  if (hold) {
+    AcquireSRWLockExclusive(&interrupt_lock);
+  } else {
+    ReleaseSRWLockExclusive(&interrupt_lock);
+  }
+}
+
+bool RemoveOnInterrupt(const char* path) {
+  interrupt_path_set = 0;
+  if (path == nullptr) return true;
+  if (Utf8ToWide(path, std::strlen(path), interrupt_path, 256) <= 0) {
+    return false;
+  }
+  interrupt_path_set = 1;
+  return true;
+}
+
+}  // namespace port

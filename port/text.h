@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+
+// Text on the host: how code page 932 text of the image (entry and disk
+// names, the tools' Japanese messages) is spelled there.
+//
+// Code page 932 is Shift_JIS with the Windows extensions. Where the host has
+// an encoding of its own (a POSIX locale whose code set is not ASCII; on
+// Windows, file names and consoles, which are Unicode), text is converted
+// for it; elsewhere (the C locale) it stays its bytes.
+
+#ifndef PORT_TEXT_H_
+#define PORT_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace port {
+
+// Reads the host's text settings: on POSIX the character type of the
+// environment's locale. Call it once, before any text is converted.
+void SetUpText();
+
+// True when code page 932 text is converted for the host's own encoding in
+// file names and, on POSIX, in every text written; false in the C locale.
+// On Windows, consoles decide for themselves (port/console.h).
+bool ConvertsText();
+
+// Decodes the code page 932 character at text[0] (of size bytes): sets
+// *code_point and returns the bytes it takes, 1 or 2. A byte that does not
+// decode (a lone lead byte, a pair the code page does not define, and the
+// single bytes 0x80, 0xA0 and 0xFD to 0xFF) gives U+FFFD and takes 1 byte.
+// Works in every locale, before SetUpText too. Requires size >= 1.
+int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point);
+
+// Spells count code points in the locale's code set (POSIX; where text is
+// not converted, only ASCII) into out, which has room bytes; a character the
+// code set cannot spell becomes '?'. Sets *used to the code points taken and
+// returns the bytes written, stopping early when out is full. Requires
+// ConvertsText() on POSIX; on Windows it spells UTF-8.
+size_t SpellText(const uint32_t* code_points, int32_t count, char* out,
+                 size_t room, int32_t* used);
+
+// Room for any host file name HostFileName makes.
+constexpr size_t kMaxHostFileName = 64;
+
+// Fills host_name with the entry name (code page 932, at most 9 bytes) as
+// this host's file system takes it: unchanged where text is not converted,
+// else spelled in the locale's code set (POSIX) or in UTF-8, the form paths
+// take (Windows). Returns false when it cannot name a plain file in the
+// current folder here: it does not decode, cannot be spelled, or is a name
+// the host keeps for itself or changes (on Windows: reserved characters and
+// device names, a trailing '.' or space). Requires the name to have passed
+// the rules every host shares (not empty, not "." or "..", no '/').
+bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]);
+
+}  // namespace port
+
+#endif  // PORT_TEXT_H_

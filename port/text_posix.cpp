@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <initializer_list>
+
+#include "port/text.h"
+
+namespace port {
+
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converter from code page 932 to UTF-32, opened on first use.
+iconv_t FromCp932() {
+  static const iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  return converter;
+}
+
+// The converter from UTF-32 to the locale's code set, opened by SetUpText
+// where text is converted. Converting in two steps tells a byte that does not
+// decode from a character the locale cannot spell, which one step would
+// report alike.
+iconv_t to_locale = kNoConverter;
+bool ascii_is_ascii = false;
+
+bool IsAsciiCodeSet(const char* code_set) {
+  // The names C libraries give the code set of the C and POSIX locales.
+  for (const char* name : {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"}) {
+    if (strcasecmp(code_set, name) == 0) return true;
+  }
+  return false;
+}
+
+// Appends the locale's spelling of code_point at *out, which has *room bytes.
+// Returns false, leaving *out as it was, when the code set cannot spell it or
+// *room is too small.
+bool Encode(uint32_t code_point, char** out, size_t* room) {
+  uint8_t utf32[4];
+  for (int i = 0; i < 4; ++i) {
+    utf32[i] = static_cast<uint8_t>(code_point >> (8 * i));
+  }
+  char* in = reinterpret_cast<char*>(utf32);
+  size_t in_left = sizeof utf32;
+  char* const start = *out;
+  const size_t start_room = *room;
+  if (iconv(to_locale, &in, &in_left, out, room) == static_cast<size_t>(-1)) {
+    *out = start;
+    *room = start_room;
+    return false;
+  }
+  return true;
+}
+
+// Ends a spelling in a code set with shift states. Returns false when *room
+// is too small.
+bool EndEncoding(char** out, size_t* room) {
+  return iconv(to_locale, nullptr, nullptr, out, room) !=
+         static_cast<size_t>(-1);
+}
+
+}  // namespace
+
+void SetUpText() {
+  setlocale(LC_CTYPE, "");
+  // The code set decides, not the locale's name: C.UTF-8 is UTF-8.
+  const char* code_set = nl_langinfo(CODESET);
+  if (!IsAsciiCodeSet(code_set) && FromCp932() != kNoConverter) {
+    to_locale = iconv_open(code_set, "UTF-32LE");
+  }
+  if (to_locale == kNoConverter) return;
+  // Where the code set spells ASCII as ASCII, as nearly all do, text that is
+  // all ASCII needs no conversion.
+  char spelled[256];
+  char* out = spelled;
+  size_t room = sizeof spelled;
+  iconv(to_locale, nullptr, nullptr, nullptr, nullptr);
+  bool same = true;
+  for (uint32_t c = 1; c < 128; ++c) same = same && Encode(c, &out, &room);
+  same = same && EndEncoding(&out, &room) && out - spelled == 127;
+  for (int i = 0; same && i < 127; ++i) same = spelled[i] == i + 1;
+  ascii_is_ascii = same;
+}
+
+bool ConvertsText() { return to_locale != kNoConverter; }
+
+int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {
+  *code_point = 0xFFFD;
+  const uint8_t first = text[0];
+  // The C library rejects these, and Windows maps them to a control and to
+  // private-use characters: as undecodable, every host agrees.
+  if (first == 0x80 || first == 0xA0 || first >= 0xFD) return 1;
+  // The single bytes below 0x80 are ASCII in code page 932 (0x5C is '\\',
+  // 0x7E is '~'), whatever converter the host has.
+  if (first < 0x80) {
+    *code_point = first;
+    return 1;
+  }
+  const iconv_t from_cp932 = FromCp932();
+  if (from_cp932 == kNoConverter) return 1;
+  // One character at most fits the output: a single byte stops with E2BIG
+  // before the next, a pair converts whole, a bad or lone lead byte (EILSEQ,
+  // or EINVAL at the end) converts nothing.
+  const size_t offered = size >= 2 ? 2 : 1;
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(text));
+  size_t in_left = offered;
+  uint8_t utf32[4];
+  char* out = reinterpret_cast<char*>(utf32);
+  size_t out_left = sizeof utf32;
+  iconv(from_cp932, nullptr, nullptr, nullptr, nullptr);
+  iconv(from_cp932, &in, &in_left, &out, &out_left);
+  const size_t used = offered - in_left;
+  if (used == 0 || out_left != 0) return 1;
+  *code_point = static_cast<uint32_t>(utf32[0]) |
+                static_cast<uint32_t>(utf32[1]) << 8 |
+                static_cast<uint32_t>(utf32[2]) << 16 |
+                static_cast<uint32_t>(utf32[3]) << 24;
+  return static_cast<int32_t>(used);
+}
+
+size_t SpellText(const uint32_t* code_points, int32_t count, char* out,
+                 size_t room, int32_t* used) {
+  char* const start = out;
+  int32_t i = 0;
+  if (ascii_is_ascii || to_locale == kNoConverter) {
+    for (; i < count && code_points[i] < 0x80 && room > 0; ++i, --room) {
+      *out++ = static_cast<char>(code_points[i]);
+    }
+  }
+  if (to_locale == kNoConverter) {
+    // Without a converter only ASCII can be spelled.
+    for (; i < count && room > 0; ++i, --room) {
+      *out++ = code_points[i] < 0x80 ? static_cast<char>(code_points[i]) : '?';
+    }
+  } else if (i < count) {
+    iconv(to_locale, nullptr, nullptr, nullptr, nullptr);
+    // Room kept for the end of a shift state and a '?'.
+    constexpr size_t kReserve = 16;
+    for (; i < count && room > kReserve; ++i) {
+      if (!Encode(code_points[i], &out, &room)) Encode('?', &out, &room);
+    }
+    EndEncoding(&out, &room);
+  }
+  *used = i;
+  return static_cast<size_t>(out - start);
+}
+
+bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {
+  const size_t length = std::strlen(name);
+  if (!ConvertsText()) {
+    if (length >= kMaxHostFileName) return false;
+    std::memcpy(host_name, name, length + 1);
+    return true;
+  }
+  const uint8_t* text = reinterpret_cast<const uint8_t*>(name);
+  size_t ascii = 0;
+  while (ascii < length && text[ascii] < 0x80) ++ascii;
+  if (ascii == length && ascii_is_ascii) {
+    if (length >= kMaxHostFileName) return false;
+    std::memcpy(host_name, name, length + 1);
+    return true;
+  }
+  char* out = host_name;
+  size_t room = kMaxHostFileName - 1;
+  iconv(to_locale, nullptr, nullptr, nullptr, nullptr);
+  for (size_t at = 0; at < length;) {
+    uint32_t code_point = 0;
+    at += static_cast<size_t>(
+        DecodeCp932(text + at, static_cast<int32_t>(length - at), &code_point));
+    if (code_point == 0xFFFD || !Encode(code_point, &out, &room)) return false;
+  }
+  if (!EndEncoding(&out, &room)) return false;
+  *out = '\0';
+  // No code set in use spells a character with a '/' byte, but the file
+  // system would take one as a folder: make sure.
+  return std::strchr(host_name, '/') == nullptr &&
+         std::strcmp(host_name, ".") != 0 && std::strcmp(host_name, "..") != 0;
+}
+
+}  // namespace port
