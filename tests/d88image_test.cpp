@@ -554,6 +554,49 @@ TEST_F(D88ImageTest, AReadErrorIsReportedAndNotKept) {
   EXPECT_EQ(image_->GetDiskCount(), 1);  // as before the open
 }
 
+// Records close together are walked from whole blocks, and what walks pass
+// is kept for others: a read error inside such a block holds walks up the
+// same way, whichever of them meets it first, and once the file reads
+// again they go on as if nothing had happened.
+TEST_F(D88ImageTest, AReadErrorAmongRecordsCloseTogetherHoldsWalksUp) {
+  // 5,000 records of 20 bytes on cylinder 0xFF, then R 3 of cylinder 0, on
+  // a track that counts them all; they reach into the file's second block,
+  // which the scan does not read: the size field takes it past the file.
+  DiskBuilder b;
+  for (int i = 0; i < 5000; ++i) b.AddSector(0, 0xFF, 0, 1, 3, Filled(4, 0));
+  b.AddSector(0, 0, 0, 3, 3, Filled(100, 3));
+  b.SetSizeField(0x30000);
+  const Bytes image = b.Build();
+  const std::string path = dir_.File("image");
+  ASSERT_TRUE(d88test::WriteBytes(path, image));
+  for (size_t fail = 65536; fail < image.size(); fail += 2999) {
+    ASSERT_TRUE(image_->Open(path.c_str()));
+    ASSERT_TRUE(image_->SelectDisk(0));
+    image_->FailReadsFromForTesting(static_cast<int64_t>(fail));
+    uint8_t data[100];
+    for (int c : {0, 5}) {
+      LookupEnd end = LookupEnd::kFound;
+      EXPECT_EQ(image_->ReadSector(0, c, 0, 3, 3, data, 100, &end), 0);
+      EXPECT_EQ(end, LookupEnd::kReadError) << fail << " " << c;
+    }
+    image_->FailReadsFromForTesting(-1);
+    const struct {
+      int c;
+      int32_t got;
+      LookupEnd end;
+    } after[] = {{0, 100, LookupEnd::kFound},
+                 {5, 0, LookupEnd::kNotFound},
+                 {7, 0, LookupEnd::kNotFound}};
+    for (const auto& a : after) {
+      LookupEnd end = LookupEnd::kCutShort;
+      EXPECT_EQ(image_->ReadSector(0, a.c, 0, 3, 3, data, 100, &end), a.got)
+          << fail << " " << a.c;
+      EXPECT_EQ(end, a.end) << fail << " " << a.c;
+    }
+    EXPECT_EQ(data[99], 3);
+  }
+}
+
 TEST_F(D88ImageTest, RunsSayHowTheirLastLookupEnded) {
   DiskBuilder b;
   b.AddSector(4, 2, 0, 1, 0, Filled(128, 1))
