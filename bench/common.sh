@@ -18,29 +18,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_bench_images" "$work" "${bench_images[@]}"
 
-now() { date +%s%N; }
-# run_in_out CMD...: runs CMD in a fresh output folder, its output thrown
-# away. An exit status other than 0 and those in $allowed_status stops the
-# benchmark.
-run_in_out() {
-  rm -rf "$work/out" && mkdir "$work/out"
-  local status=0
-  (cd "$work/out" && "$@" >/dev/null 2>&1) || status=$?
-  if [ "$status" -ne 0 ] && [[ " ${allowed_status:-} " != *" $status "* ]]; then
-    echo "exit status $status: $*" >&2
-    exit 1
-  fi
-}
 # best_of CMD...: the fastest of $runs runs in milliseconds, to a tenth, in
-# a fresh output folder each time.
+# a fresh output folder each time, made before the clock starts; the clock
+# is bash's own, so that starting a program to read it costs nothing. An
+# exit status other than 0 and those in $allowed_status stops the benchmark.
 best_of() {
   local best=
   for _ in $(seq "$runs"); do
-    local start end
-    start=$(now)
-    run_in_out "$@"
-    end=$(now)
-    local us=$(((end - start) / 1000))
+    rm -rf "$work/out" && mkdir "$work/out"
+    local start end status=0
+    start=${EPOCHREALTIME/./}
+    (cd "$work/out" && exec "$@" >/dev/null 2>&1) || status=$?
+    end=${EPOCHREALTIME/./}
+    if [ "$status" -ne 0 ] && [[ " ${allowed_status:-} " != *" $status "* ]]; then
+      echo "exit status $status: $*" >&2
+      exit 1
+    fi
+    local us=$((10#$end - 10#$start))
     if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
   done
   awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
