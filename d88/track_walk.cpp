@@ -239,9 +239,10 @@ bool TrackWalks::Pass(Table* table, const Stretch& stretch) {
 }
 
 bool TrackWalks::WalkBlock(CachedFile* file, Table* table, int32_t wanted) {
-  // Headers far apart are read one at a time (the file keeps them); a block
-  // is read for headers close together.
-  if (table->step >= FileCache::kDenseStep) return false;
+  // Headers far apart are read one at a time (the file keeps them), and so
+  // is a walk's first, which the file may have kept from another walk; a
+  // block is read for headers close together.
+  if (table->step == 0 || table->step >= FileCache::kDenseStep) return false;
   const int64_t block = table->cursor >> FileCache::kBlockBits;
   const int64_t base = block << FileCache::kBlockBits;
   if (table->cursor - base > FileCache::kBlockSize - kRecordHeaderSize) {

@@ -172,9 +172,9 @@ class TrackWalks {
   // Walks table's walk on through the headers that lie whole in the block
   // of its cursor, until the walk ends, meets R wanted (-1: none) or leaves
   // the block: at once where a kept stretch allows. Returns false, having
-  // walked nothing, where the next header is to be read on its own: it lies
-  // far from the one before, across two blocks, or past the end of the file
-  // or of what a read error left of the block.
+  // walked nothing, where the next header is to be read on its own: it is
+  // the walk's first, lies far from the one before, across two blocks, or
+  // past the end of the file or of what a read error left of the block.
   bool WalkBlock(CachedFile* file, Table* table, int32_t wanted);
 
   // The kept stretch of file_key from the header at first, or null.
