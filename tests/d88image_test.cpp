@@ -785,9 +785,8 @@ TEST_F(KeptWalkTest, ChainsAcrossBlocksGiveWhatAPlainWalkGives) {
     rec.c = sector ? static_cast<uint8_t>(i / 1500 % 3) : 0xFF;
     rec.r = static_cast<uint8_t>(1 + next(4));
     const uint32_t kind = next(100);
-    // A walk starts at record 1,301 t for track t.
-    // The walks from tracks 4, 3 and 2 end at records 6,100, 6,500 and
-    // 6,900.
+    // Track t starts at record 1,301 t; the walks from tracks 4, 3 and 2
+    // end at records 6,100, 6,500 and 6,900.
     const int ends_walk_of = i == 6100 ? 4 : i == 6500 ? 3 : i == 6900 ? 2 : 0;
     const bool ending = i >= 7000 && i < 8000 && kind >= 95;
     rec.count = i % 1301 == 0      ? 65535
