@@ -12,6 +12,12 @@ namespace {
 // record past this index.
 constexpr int64_t kLastWalkIndex = kMaxTrackRecords - 1;
 
+// A walk reads the block of headers closer together than this: the block
+// serves at least four of them, and then every later walk through them,
+// which passes them as a stretch. (Reading headers on their own, the file
+// reads blocks only for headers closer still.)
+constexpr int64_t kBlockWalkStep = FileCache::kBlockSize / 4;
+
 bool IsFound(const uint32_t* found, int32_t r) {
   return (found[r >> 5] >> (r & 31)) & 1u;
 }
@@ -240,9 +246,8 @@ bool TrackWalks::Pass(Table* table, const Stretch& stretch) {
 
 bool TrackWalks::WalkBlock(CachedFile* file, Table* table, int32_t wanted) {
   // Headers far apart are read one at a time (the file keeps them), and so
-  // is a walk's first, which the file may have kept from another walk; a
-  // block is read for headers close together.
-  if (table->step == 0 || table->step >= FileCache::kDenseStep) return false;
+  // is a walk's first, which the file may have kept from another walk.
+  if (table->step == 0 || table->step >= kBlockWalkStep) return false;
   const int64_t block = table->cursor >> FileCache::kBlockBits;
   const int64_t base = block << FileCache::kBlockBits;
   if (table->cursor - base > FileCache::kBlockSize - kRecordHeaderSize) {
