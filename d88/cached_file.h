@@ -5,7 +5,7 @@
 // Walking a track reads one 16-byte record header after another and may run
 // through tens of thousands of records for one sector. Where records lie
 // close together, whole 64 KiB blocks of the file serve their headers, and
-// the cache keeps up to 64 blocks; where each header lies in a block of its
+// the cache keeps up to 8 blocks; where each header lies in a block of its
 // own, a 16-byte read fetches just the header. A header read on its own is
 // kept, so that a later walk over the same records costs no file access;
 // one that ReadRecordHeader takes from a block is kept as well once the
@@ -25,7 +25,7 @@ namespace d88 {
 
 // Storage for the blocks and record headers of any number of files. Files
 // opened through one cache never see each other's bytes, also when one is
-// closed and another opened. It is large (about 7.4 MB, 4 MiB of it
+// closed and another opened. It is large (about 3.7 MB, 512 KiB of it
 // blocks): give it static storage, or allocate it value-initialized
 // (`new FileCache()`). All zero bytes are an empty cache, so that pages the
 // run never touches cost nothing.
@@ -33,7 +33,12 @@ class FileCache {
  public:
   static constexpr int32_t kBlockBits = 16;
   static constexpr int32_t kBlockSize = 1 << kBlockBits;
-  static constexpr int32_t kBlockCount = 64;
+  // Few: walks pass kept stretches of records without their blocks, and
+  // read again, from the host's own cache of the file, what a crafted image
+  // makes them walk twice; a sound image is read front to back. More blocks
+  // would mostly hold what no walk comes back to, and each block a run
+  // fills costs it 64 KiB of fresh memory, which a short run feels.
+  static constexpr int32_t kBlockCount = 8;
   static constexpr int32_t kHeaderSetBits = 15;
   static constexpr int32_t kHeaderWays = 4;
   // Headers closer together than this share a block often enough that
@@ -70,8 +75,8 @@ class FileCache {
   uint8_t next_victim_[1 << kHeaderSetBits];
 };
 
-static_assert(sizeof(FileCache) > 7300000 && sizeof(FileCache) < 7500000,
-              "FileCache is about 7.4 MB");
+static_assert(sizeof(FileCache) > 3650000 && sizeof(FileCache) < 3750000,
+              "FileCache is about 3.7 MB");
 
 // One image file, read at absolute positions through a FileCache.
 class CachedFile {

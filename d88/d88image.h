@@ -22,7 +22,7 @@
 namespace d88 {
 
 // Where a reader keeps what it has read: file blocks, record headers and
-// track walks. About 10.5 MB: give it static storage, or allocate it
+// track walks. About 6.8 MB: give it static storage, or allocate it
 // value-initialized (`new ReaderCache()`). Whatever it keeps is keyed by the
 // open file it came from, so nothing of one file is served for another, and
 // nothing is kept across Open.
@@ -31,8 +31,8 @@ struct ReaderCache {
   TrackWalks walks;
 };
 
-static_assert(sizeof(ReaderCache) > 10400000 && sizeof(ReaderCache) < 10600000,
-              "ReaderCache is about 10.5 MB");
+static_assert(sizeof(ReaderCache) > 6750000 && sizeof(ReaderCache) < 6900000,
+              "ReaderCache is about 6.8 MB");
 
 // How a run read ended: how its last lookup ended and the bytes that lookup
 // gave; kFound and 0 when the run asked for nothing.
