@@ -202,9 +202,11 @@ TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhy) {
   no_room.environment = {"TMPDIR=" + ws_.root() + "/missing"};
   const RunResult run = RunTool("d88info", {"-"}, work_, no_room);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "d88info: cannot open -: cannot make a temporary copy: No such "
-            "file or directory\n");
+  // WASI has no way to make the copy, nor standard input as a file.
+  EXPECT_EQ(run.err, GetToolSetup().wasi
+                         ? "d88info: cannot open -: Not supported\n"
+                         : "d88info: cannot open -: cannot make a temporary "
+                           "copy: No such file or directory\n");
 }
 
 TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
@@ -410,18 +412,21 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
 // that merely ends early.
 TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
   if (GetToolSetup().windows) GTEST_SKIP() << "POSIX devices";
+  // The C library's words: glibc's, or those of WASI's.
+  const std::string io_error =
+      GetToolSetup().wasi ? "I/O error" : "Input/output error";
   const struct {
     std::string path, reason;
   } cases[] = {
       {"/dev/zero", "Is a terminal or device, not a file"},
-      {"/proc/self/mem", "cannot read: Input/output error"},
+      {"/proc/self/mem", "cannot read: " + io_error},
       {"..", "Is a folder"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunTool("d88info", {c.path}, work_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "d88info: cannot open " + c.path + ": " + c.reason +
-                           "\n");
+    EXPECT_EQ(run.err,
+              "d88info: cannot open " + c.path + ": " + c.reason + "\n");
   }
 }
 

@@ -4,13 +4,17 @@
 // D88 image and writes every catalogued file into the current directory.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "d88/d88image.h"
+#include "port/console.h"
 #include "port/file.h"
 #include "port/status.h"
 #include "tool/catalogue.h"
 #include "tool/command_line.h"
+#include "tool/folder_beside.h"
 #include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/text_out.h"
@@ -60,15 +64,34 @@ int Fail(d88::TextOut* err, const char* message) {
   return 1;
 }
 
-}  // namespace
+// Started from Explorer, or by images dropped on it, d88extract has a
+// console window of its own, which closes the moment it ends. The files then
+// go into a new folder beside the first image, the program says where, and
+// the window waits for Enter; with no image, it shows its help. The
+// environment variable D88EXTRACT_TEST_OWN_WINDOW=1 stands for such a start
+// on any host: a hook for tests.
+bool HasOwnWindow() {
+  const char* hook = std::getenv("D88EXTRACT_TEST_OWN_WINDOW");
+  return (hook != nullptr && std::strcmp(hook, "1") == 0) ||
+         port::HasOwnConsoleWindow();
+}
 
-int main(int argc, char** argv) {
-  bool stdout_closed = false;
-  d88::StartProgram(&argc, &argv, &stdout_closed);
-  d88::TextOut out(stdout);
-  d88::TextOut err(stderr);
+// Keeps a window of its own open until the user has read it: up to Enter,
+// or the end of the input.
+void WaitForEnter(d88::TextOut* out) {
+  out->Ascii("\nPress Enter to close this window.\n");
+  out->Flush();
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+  }
+}
+
+// The folder made beside the first image; a path of the user's, in the form
+// GetArguments gives.
+char made_folder[4096];
+
+int Run(int argc, char** argv, bool own_window, bool stdout_closed,
+        d88::TextOut* out, d88::TextOut* err) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
-
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
   const char* folder = nullptr;
@@ -78,8 +101,9 @@ int main(int argc, char** argv) {
     const int option = line.Next(&value);
     if (option == d88::CommandLine::kEnd) break;
     if (option == kHelpOption || option == kVersionOption) {
-      out.Ascii(option == kHelpOption ? kHelp : "d88extract " D88_VERSION "\n");
-      return d88::FinishStandardOutput(&out, &err, "d88extract", stdout_closed)
+      out->Ascii(option == kHelpOption ? kHelp
+                                       : "d88extract " D88_VERSION "\n");
+      return d88::FinishStandardOutput(out, err, "d88extract", stdout_closed)
                  ? 0
                  : 2;
     }
@@ -91,10 +115,18 @@ int main(int argc, char** argv) {
     break;
   }
   const int images = line.operand_count();
+  if (own_window && !wrong_usage && images == 0) {
+    out->Ascii(kHelp);
+    out->Ascii(
+        "\nDrop image files on d88extract.exe to extract them into a new "
+        "folder beside\nthe first one.\n");
+    return d88::FinishStandardOutput(out, err, "d88extract", stdout_closed) ? 0
+                                                                            : 2;
+  }
   if (wrong_usage || images == 0) {
-    err.Ascii("Usage: ");
-    err.User(program);
-    err.Ascii(" [d88file]\n");
+    err->Ascii("Usage: ");
+    err->User(program);
+    err->Ascii(" [d88file]\n");
     return 1;
   }
   const bool opened =
@@ -102,27 +134,58 @@ int main(int argc, char** argv) {
                       [&](const char* path, const port::Status&) {
                         // With several images, the message says which one.
                         if (images > 1) {
-                          err.User(path);
-                          err.Ascii(": ");
+                          err->User(path);
+                          err->Ascii(": ");
                         }
-                        Fail(&err, d88::kCannotOpenMessage);
+                        Fail(err, d88::kCannotOpenMessage);
                       });
   if (!opened) return 1;
-  if (image.GetDiskCount() < 2) return Fail(&err, d88::kTwoDisksMessage);
+  if (image.GetDiskCount() < 2) return Fail(err, d88::kTwoDisksMessage);
+  char reason[256];
+  if (own_window && folder == nullptr) {
+    const port::Status made = d88::MakeFolderBeside(
+        line.operands()[0], made_folder, sizeof made_folder);
+    if (!made.ok()) {
+      err->Ascii("d88extract: cannot make a folder beside ");
+      err->User(line.operands()[0]);
+      err->Ascii(": ");
+      err->User(port::DescribeReason(made, reason, sizeof reason));
+      err->Ascii("\n");
+      return 1;
+    }
+    folder = made_folder;
+  }
   if (folder != nullptr) {
     const port::Status entered = port::ChangeFolder(folder);
     if (!entered.ok()) {
-      char reason[256];
-      err.Ascii("d88extract: cannot extract into ");
-      err.User(folder);
-      err.Ascii(": ");
-      err.User(port::DescribeReason(entered, reason, sizeof reason));
-      err.Ascii("\n");
+      err->Ascii("d88extract: cannot extract into ");
+      err->User(folder);
+      err->Ascii(": ");
+      err->User(port::DescribeReason(entered, reason, sizeof reason));
+      err->Ascii("\n");
       return 1;
     }
   }
-  const bool whole = d88::ExtractCatalogue(&image, {&out, &err});
+  const bool whole = d88::ExtractCatalogue(&image, {out, err});
+  if (own_window) {
+    out->Ascii("\nThe files are in ");
+    out->User(folder);
+    out->Ascii("\n");
+  }
   const bool listed =
-      d88::FinishStandardOutput(&out, &err, "d88extract", stdout_closed);
+      d88::FinishStandardOutput(out, err, "d88extract", stdout_closed);
   return whole && listed ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool stdout_closed = false;
+  d88::StartProgram(&argc, &argv, &stdout_closed);
+  d88::TextOut out(stdout);
+  d88::TextOut err(stderr);
+  const bool own_window = HasOwnWindow();
+  const int status = Run(argc, argv, own_window, stdout_closed, &out, &err);
+  if (own_window) WaitForEnter(&out);
+  return status;
 }
