@@ -236,7 +236,8 @@ bool D88Image::MeasureWalk(int32_t track, int64_t limit, WalkExtent* extent) {
       extent->end = end;
       return true;
     }
-    if (i == header.count - 1) {
+    // A lookup ends there too, or after the record a count can say last.
+    if (i == header.count - 1 || i == kMaxTrackRecords - 1) {
       extent->end = end;
       // The walk's last byte is in the file only if the file reaches it.
       uint8_t last = 0;
@@ -309,8 +310,9 @@ int32_t D88Image::GetTrackSectorIds(int32_t track, uint8_t* dest,
     dest[4 * i + 3] = header.n;
     result += 4;
     if (data_lengths != nullptr) data_lengths[i] = header.length;
-    // Unlike a lookup, the listing passes over a count of 0.
-    if (i == header.count - 1) break;
+    // Unlike a lookup, the listing passes over a count of 0; like one, it
+    // takes no more records than a count can say.
+    if (i == header.count - 1 || i == kMaxTrackRecords - 1) break;
     step = kRecordHeaderSize + header.length;
     position += step;
   }
