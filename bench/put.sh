@@ -11,6 +11,7 @@
 # run puts all 118 files; the copy is synced first, so that its writing is
 # not counted either.
 set -euo pipefail
+bench_images=(full)
 source "$(dirname "$0")/common.sh"
 put=$tool_dir/d88put$suffix
 [ -f "$put" ] || { echo "no $put: build first" >&2; exit 1; }
@@ -23,13 +24,14 @@ for file in "$files"/*; do
   printf '\377' | dd of="$file" bs=1 seek=100 conv=notrunc status=none
 done
 
-# time_ms CMD...: one run, in microseconds.
+# time_us CMD...: one run, in microseconds, by bash's own clock. A run
+# that fails stops the benchmark.
 time_us() {
   local start end
-  start=$(now)
-  "$@" >/dev/null 2>&1
-  end=$(now)
-  echo $(((end - start) / 1000))
+  start=${EPOCHREALTIME/./}
+  "$@" >/dev/null 2>&1 || { echo "exit status $?: $*" >&2; exit 1; }
+  end=${EPOCHREALTIME/./}
+  echo $((10#$end - 10#$start))
 }
 
 best_put=
