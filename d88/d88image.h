@@ -38,6 +38,20 @@ struct RunStop {
   int32_t last_got;
 };
 
+// What the start of one image file holds: enough to tell a file that is no
+// D88 image (compressed, or with a first size field no disk can have) from
+// one that is.
+struct FileStart {
+  static constexpr int32_t kHeadSize = 16;
+  int32_t bytes;            // bytes the file holds at its start, at most
+                            // a disk header's worth
+  uint8_t head[kHeadSize];  // its first bytes; zeros past `bytes`
+  bool has_header;          // a whole disk header could be read
+  int32_t first_size;       // that header's size field; 0 without one
+  bool first_disk_fits;     // the file reaches as far as that size
+                            // field says (true without a header)
+};
+
 // A reader is small and may live anywhere; its cache is not inside it.
 class D88Image {
  public:
@@ -70,6 +84,11 @@ class D88Image {
   // sector or header that fell short did: success where the file simply
   // ends.
   const port::Status& GetFailure() const { return failure_; }
+
+  // Fills *start with what the start of image file `file` holds (0 for the
+  // one opened with Open, then in the order AddFile added them). Returns
+  // false when no such file was scanned, or it came after 64 others.
+  bool GetFileStart(int32_t file, FileStart* start) const;
 
   // Number of disks found by the last scan, 0 to 64.
   int32_t GetDiskCount() const { return disk_count_; }
@@ -167,7 +186,8 @@ class D88Image {
   int32_t last_sector_;
   int32_t disk_offsets_[kMaxDisks];  // in the disk's own file
   uint8_t disk_slots_[kMaxDisks];
-  int32_t file_numbers_[kMaxDisks];  // of the file in each slot
+  int32_t file_numbers_[kMaxDisks];   // of the file in each slot
+  FileStart file_starts_[kMaxDisks];  // of the first files, by number
   int32_t disk_size_;
   int32_t disk_offset_;
   int32_t selected_slot_;

@@ -78,7 +78,7 @@ TEST(CatalogueTest, SafeNamesAreSingleFileNames) {
   } cases[] = {
       {"", false},     {".", false},       {"..", false},
       {"/", false},    {"a/b", false},     {"/etc", false},
-      {"../x", false}, {"...", true},      {".hidden", true},
+      {"../x", false}, {"...", false},     {".hidden", false},
       {"A.B", true},   {"\x83\x5C", true}, {"\x01\x7F", true},
   };
   for (const auto& c : cases)
@@ -101,7 +101,8 @@ TEST(CatalogueTest, ExtractFileWritesTheRunFromSkipOn) {
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   std::FILE* sink = std::tmpfile();
   TextOut listing(sink);
-  TextOut messages(sink);
+  TextOut message_out(sink);
+  const Messages messages(&message_out, Language::kJapanese, "d88extract");
   const ExtractionOutput out = {&listing, &messages};
   EXPECT_EQ(ExtractFile(&image, out, "PART", 2, 1, 0, 4, 3, 1000, 3000),
             ExtractResult::kWrittenPartly);  // R 4 and 5, then track 3

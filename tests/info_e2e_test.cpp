@@ -179,12 +179,21 @@ TEST_F(InfoTest, CommandLine) {
     run = RunTool("d88info", args, work_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Usage: d88info", 0), 0u);
+    // After the line naming a wrong option, if any.
+    EXPECT_NE(run.err.find(Lines(
+                  "Usage: d88info [--tracks] [--json] IMAGE...\n" +
+                  Cp932("詳しくは 'd88info --help' を実行してください.\n"))),
+              std::string::npos)
+        << run.err;
   }
   run = RunTool("d88info", {"missing.d88"}, work_);
   EXPECT_EQ(run.status, 1);
   // The system's reason follows, in the host's words.
-  EXPECT_EQ(run.err.rfind("d88info: cannot open missing.d88: ", 0), 0u)
+  EXPECT_EQ(
+      run.err.rfind(
+          Cp932("d88info: missing.d88: ファイルをオープンできません (open: "),
+          0),
+      0u)
       << run.err;
   EXPECT_GT(run.err.size(), 40u);
   run = Info({});
@@ -198,9 +207,10 @@ TEST_F(InfoTest, CommandLine) {
     no_room.environment = {"TMPDIR=" + ws_.root() + "/missing"};
     run = RunTool("d88info", {"-"}, work_, no_room);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "d88info: cannot open -: cannot make a temporary copy: No such "
-              "file or directory\n");
+    EXPECT_EQ(
+        run.err,
+        Cp932("d88info: -: ファイルをオープンできません (make a temporary "
+              "copy: No such file or directory)\n"));
   }
   // Options may follow the image.
   run = Info(Concat({DiskBuilder().Build(), DiskBuilder().Build()}),
@@ -347,8 +357,8 @@ TEST_F(InfoTest, AReportThatCannotBeWrittenIsAFailure) {
         Concat({DiskBuilder().Build(), DiskBuilder().Build()}), {format}, full);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
-              "d88info: cannot write standard output: No space left on "
-              "device\n");
+              Cp932("d88info: 標準出力に書き込めません: No space left on "
+                    "device\n"));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -272,6 +273,22 @@ RunResult RunTool(const std::string& program,
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
   return result;
+}
+
+std::string Cp932(const std::string& utf8) {
+  const iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string in = utf8;
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* in_at = in.data();
+  size_t in_left = in.size();
+  char* out_at = out.data();
+  size_t out_left = out.size();
+  const size_t done = iconv(converter, &in_at, &in_left, &out_at, &out_left);
+  iconv_close(converter);
+  if (done == static_cast<size_t>(-1)) return "";
+  out.resize(out.size() - out_left);
+  return out;
 }
 
 std::string Lines(const std::string& text) {

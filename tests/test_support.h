@@ -133,6 +133,10 @@ extern const std::string kWriteFailedMessageUtf8;
 // The listing line of an all-zero entry, without its line end.
 extern const std::string kEmptyEntryLine;
 
+// UTF-8 text in code page 932, as the C locale writes the tools' Japanese
+// texts.
+std::string Cp932(const std::string& utf8);
+
 // text with every "\n" turned into the host's line end.
 std::string Lines(const std::string& text);
 

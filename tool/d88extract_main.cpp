@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 
-// d88extract [-C DIR] IMAGE...: lists the catalogue of Disk A of a two-disk
-// D88 image and writes every catalogued file into the current directory.
+// d88extract [OPTION]... IMAGE...: lists the catalogue of Disk A of a
+// two-disk D88 image and writes every catalogued file into the current
+// directory.
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "d88/d88image.h"
 #include "port/file.h"
@@ -12,6 +15,7 @@
 #include "tool/command_line.h"
 #include "tool/messages.h"
 #include "tool/program.h"
+#include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace {
@@ -24,9 +28,21 @@ constexpr char kHelp[] =
     "disk in order, Disk A first; \"-\" reads standard input.\n"
     "\n"
     "Options:\n"
-    "  -C, --directory=DIR  write the files into DIR instead\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
+    "  -C, --directory=DIR       write the files into DIR instead\n"
+    "      --only=PATTERN        take only the entries whose names match\n"
+    "                            PATTERN (*, ? and [...]); may be repeated\n"
+    "      --exclude=PATTERN     leave out the entries whose names match\n"
+    "                            PATTERN; may be repeated\n"
+    "  -t, --test                read and check every entry, write no file\n"
+    "  -O, --to-stdout           write the entries' bytes to standard output,\n"
+    "                            one after another, and list nothing\n"
+    "  -k, --keep-old-files      never replace a file that is already there\n"
+    "  -q, --quiet               list nothing\n"
+    "  -h, --help                show this help and exit\n"
+    "      --version             show the version and exit\n"
+    "\n"
+    "With --only or --exclude, only the chosen entries are listed, read and\n"
+    "written.\n"
     "\n"
     "Exit status:\n"
     "  0  every entry with a size was extracted whole, and the listing was\n"
@@ -36,27 +52,60 @@ constexpr char kHelp[] =
     "     entered\n"
     "  2  the run went through but something was lost: the catalogue or a\n"
     "     file could not be read whole, a name was refused, a file could not\n"
-    "     be written, or the listing could not be written\n"
+    "     be written or was kept (-k), or the listing could not be written\n"
     "\n"
-    "Example:\n"
-    "  d88extract -C files A.d88 B.d88\n";
+    "Examples:\n"
+    "  d88extract -C files A.d88 B.d88\n"
+    "  d88extract -t --only='*.TXT' A.d88 B.d88\n";
 
-enum Option { kHelpOption = 1, kVersionOption, kDirectoryOption };
+enum Option {
+  kHelpOption = 1,
+  kVersionOption,
+  kDirectoryOption,
+  kOnlyOption,
+  kExcludeOption,
+  kTestOption,
+  kToStdoutOption,
+  kKeepOption,
+  kQuietOption,
+};
 constexpr d88::OptionSpec kOptions[] = {
     {kHelpOption, "help", 'h', false},
     {kVersionOption, "version", '\0', false},
     {kDirectoryOption, "directory", 'C', true},
+    {kOnlyOption, "only", '\0', true},
+    {kExcludeOption, "exclude", '\0', true},
+    {kTestOption, "test", 't', false},
+    {kToStdoutOption, "to-stdout", 'O', false},
+    {kKeepOption, "keep-old-files", 'k', false},
+    {kQuietOption, "quiet", 'q', false},
 };
 
 // The cache is large, so it lives outside any stack frame. The reader's
 // destruction at exit closes the images.
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
+d88::Selection selection;
+port::FileIdentity image_identities[d88::kMaxDisks];
 
-int Fail(d88::TextOut* err, const char* message) {
-  err->Cp932(message, d88::TextOut::Controls::kKept);
-  err->Ascii("\n");
-  return 1;
+// The identities of the image files that are files, so that no entry
+// replaces one; of the first kMaxDisks, which hold every disk read.
+int32_t GetImageIdentities(char* const* paths, int32_t count) {
+  int32_t found = 0;
+  for (int32_t i = 0; i < count && found < d88::kMaxDisks; ++i) {
+    port::FileIdentity identity;
+    port::Status status;
+    if (std::strcmp(paths[i], "-") == 0) {
+      port::File input;
+      port::FileKind kind;
+      status = input.OpenStandardInput(&kind);
+      if (status.ok()) status = input.GetIdentity(&identity);
+    } else {
+      status = port::GetFileIdentity(paths[i], &identity);
+    }
+    if (status.ok()) image_identities[found++] = identity;
+  }
+  return found;
 }
 
 }  // namespace
@@ -66,61 +115,114 @@ int main(int argc, char** argv) {
   d88::StartProgram(&argc, &argv, &stdout_closed);
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
+  const d88::Messages messages(&err, d88::UserLanguage(), "d88extract");
+  const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
+  d88::WarnOfUnloadedLocale(messages);
 
-  d88::CommandLine line(argc, argv, kOptions, 3);
+  d88::CommandLine line(argc, argv, kOptions,
+                        static_cast<int>(std::size(kOptions)));
   const char* folder = nullptr;
+  d88::ExtractionRequest request;
+  bool testing = false;
+  bool to_output = false;
   bool wrong_usage = false;
   for (;;) {
     const char* value = nullptr;
     const int option = line.Next(&value);
     if (option == d88::CommandLine::kEnd) break;
-    if (option == kHelpOption || option == kVersionOption) {
-      out.Ascii(option == kHelpOption ? kHelp : "d88extract " D88_VERSION "\n");
-      return d88::FinishStandardOutput(&out, &err, "d88extract", stdout_closed)
-                 ? 0
-                 : 2;
+    switch (option) {
+      case kHelpOption:
+      case kVersionOption:
+        out.Ascii(option == kHelpOption ? kHelp
+                                        : "d88extract " D88_VERSION "\n");
+        return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
+      case kDirectoryOption:
+        folder = value;  // the last one given wins
+        continue;
+      case kOnlyOption:
+      case kExcludeOption:
+        if (!selection.Add(value, option == kExcludeOption)) {
+          messages.Say(d88::MessageId::kTooManyPatterns,
+                       {d88::MessageArg::Number(d88::Selection::kMaxPatterns)});
+          return 1;
+        }
+        continue;
+      case kTestOption:
+        testing = true;
+        continue;
+      case kToStdoutOption:
+        to_output = true;
+        continue;
+      case kKeepOption:
+        request.keep_old_files = true;
+        continue;
+      case kQuietOption:
+        request.list = false;
+        continue;
+      default:
+        d88::ReportBadOption(line, value, messages);
+        wrong_usage = true;
+        break;
     }
-    if (option == kDirectoryOption) {
-      folder = value;  // the last one given wins
-      continue;
-    }
-    wrong_usage = true;  // an unknown option, or -C without its folder
     break;
   }
+  // Options that make no sense together.
+  const char* clash[2] = {nullptr, nullptr};
+  if (testing && to_output) {
+    clash[0] = "-t";
+    clash[1] = "-O";
+  } else if (to_output && folder != nullptr) {
+    clash[0] = "-O";
+    clash[1] = "-C";
+  } else if (to_output && request.keep_old_files) {
+    clash[0] = "-O";
+    clash[1] = "-k";
+  }
+  if (!wrong_usage && clash[0] != nullptr) {
+    messages.Say(
+        d88::MessageId::kConflictingOptions,
+        {d88::MessageArg::Text(clash[0]), d88::MessageArg::Text(clash[1])});
+    wrong_usage = true;
+  }
+  if (to_output) request.mode = d88::Mode::kToOutput;
+  if (testing) request.mode = d88::Mode::kTest;
   const int images = line.operand_count();
   if (wrong_usage || images == 0) {
-    err.Ascii("Usage: ");
-    err.User(program);
-    err.Ascii(" [d88file]\n");
+    messages.Say(d88::MessageId::kExtractUsage,
+                 {d88::MessageArg::User(invoked)});
     return 1;
   }
-  const bool opened =
-      d88::OpenImages(&image, line.operands(), images,
-                      [&](const char* path, const port::Status&) {
-                        // With several images, the message says which one.
-                        if (images > 1) {
-                          err.User(path);
-                          err.Ascii(": ");
-                        }
-                        Fail(&err, d88::kCannotOpenMessage);
-                      });
+  const bool opened = d88::OpenImages(
+      &image, line.operands(), images,
+      [&](const char* path, const port::Status& why) {
+        // With several images, the message says which one.
+        messages.Say(
+            images > 1 ? d88::MessageId::kCannotOpenOneOf
+                       : d88::MessageId::kCannotOpen,
+            {d88::MessageArg::User(path), d88::MessageArg::Operation(why),
+             d88::MessageArg::Reason(why)});
+      });
   if (!opened) return 1;
-  if (image.GetDiskCount() < 2) return Fail(&err, d88::kTwoDisksMessage);
+  d88::WarnOfNonImages(image, line.operands(), images, messages);
+  if (image.GetDiskCount() < 2) {
+    messages.Say(d88::MessageId::kTwoDisks,
+                 {d88::MessageArg::Number(image.GetDiskCount())});
+    return 1;
+  }
+  request.images = image_identities;
+  request.image_count = GetImageIdentities(line.operands(), images);
+  request.selection = &selection;
   if (folder != nullptr) {
     const port::Status entered = port::ChangeFolder(folder);
     if (!entered.ok()) {
-      char reason[256];
-      err.Ascii("d88extract: cannot extract into ");
-      err.User(folder);
-      err.Ascii(": ");
-      err.User(port::DescribeReason(entered, reason, sizeof reason));
-      err.Ascii("\n");
+      messages.Say(
+          d88::MessageId::kCannotEnterFolder,
+          {d88::MessageArg::User(folder), d88::MessageArg::Reason(entered)});
       return 1;
     }
   }
-  const bool whole = d88::ExtractCatalogue(&image, {&out, &err});
-  const bool listed =
-      d88::FinishStandardOutput(&out, &err, "d88extract", stdout_closed);
+  if (request.mode == d88::Mode::kToOutput) port::SetBinaryOutput(stdout);
+  const bool whole = d88::ExtractCatalogue(&image, request, {&out, &messages});
+  const bool listed = d88::FinishStandardOutput(&out, messages, stdout_closed);
   return whole && listed ? 0 : 2;
 }

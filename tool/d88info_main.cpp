@@ -5,19 +5,17 @@
 // writing anything.
 
 #include <cstdio>
+#include <iterator>
 
 #include "d88/d88image.h"
 #include "port/status.h"
 #include "tool/command_line.h"
 #include "tool/info.h"
+#include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/text_out.h"
 
 namespace {
-
-constexpr char kUsage[] =
-    "Usage: d88info [--tracks] [--json] IMAGE...\n"
-    "Try 'd88info --help' for more.\n";
 
 constexpr char kHelp[] =
     "Usage: d88info [--tracks] [--json] IMAGE...\n"
@@ -61,8 +59,11 @@ int main(int argc, char** argv) {
   d88::StartProgram(&argc, &argv, &stdout_closed);
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
+  const d88::Messages messages(&err, d88::UserLanguage(), "d88info");
+  d88::WarnOfUnloadedLocale(messages);
 
-  d88::CommandLine line(argc, argv, kOptions, 4);
+  d88::CommandLine line(argc, argv, kOptions,
+                        static_cast<int>(std::size(kOptions)));
   bool tracks = false;
   bool json = false;
   for (;;) {
@@ -71,39 +72,31 @@ int main(int argc, char** argv) {
     if (option == d88::CommandLine::kEnd) break;
     if (option == kHelpOption || option == kVersionOption) {
       out.Ascii(option == kHelpOption ? kHelp : "d88info " D88_VERSION "\n");
-      return d88::FinishStandardOutput(&out, &err, "d88info", stdout_closed)
-                 ? 0
-                 : 2;
+      return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
     }
     if (option == kTracksOption) {
       tracks = true;
     } else if (option == kJsonOption) {
       json = true;
     } else {
-      err.Ascii(kUsage);
+      d88::ReportBadOption(line, value, messages);
+      messages.Say(d88::MessageId::kInfoUsage);
       return 1;
     }
   }
   const int images = line.operand_count();
   if (images == 0) {
-    err.Ascii(kUsage);
+    messages.Say(d88::MessageId::kInfoUsage);
     return 1;
   }
-  const bool opened = d88::OpenImages(
-      &image, line.operands(), images,
-      [&](const char* path, const port::Status& why) {
-        char reason[256];
-        err.Ascii("d88info: cannot open ");
-        err.User(path);
-        err.Ascii(": ");
-        if (why.operation() != port::Operation::kOpen) {
-          err.Ascii("cannot ");
-          err.Ascii(port::OperationName(why.operation()));
-          err.Ascii(": ");
-        }
-        err.User(port::DescribeReason(why, reason, sizeof reason));
-        err.Ascii("\n");
-      });
+  const bool opened =
+      d88::OpenImages(&image, line.operands(), images,
+                      [&](const char* path, const port::Status& why) {
+                        messages.Say(d88::MessageId::kInfoCannotOpen,
+                                     {d88::MessageArg::User(path),
+                                      d88::MessageArg::Operation(why),
+                                      d88::MessageArg::Reason(why)});
+                      });
   if (!opened) return 1;
   const d88::ReportRequest request = {line.operands(), images, tracks};
   if (json) {
@@ -111,6 +104,5 @@ int main(int argc, char** argv) {
   } else {
     d88::WriteImageReport(&image, request, &out);
   }
-  return d88::FinishStandardOutput(&out, &err, "d88info", stdout_closed) ? 0
-                                                                         : 2;
+  return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
 }

@@ -320,30 +320,6 @@ const char* MediaTypeName(int32_t media_type) {
   }
 }
 
-const char* StopReason(const RunOutcome& run) {
-  const bool first = run.bytes_read == 0;
-  switch (run.end) {
-    case RunEnd::kNoDisk:
-      return "disk out of range";
-    case RunEnd::kNoTrack:
-      return "track absent";
-    case RunEnd::kSectorMissing:
-      return first ? "first sector not found" : "sector not found";
-    case RunEnd::kCutShort:
-      return first ? "first sector cut short by the end of the file"
-                   : "sector cut short by the end of the file";
-    case RunEnd::kSectorShort:
-      return first ? "first sector short" : "short sector";
-    case RunEnd::kReadError:
-      return "read error";
-    case RunEnd::kEmpty:
-      return "empty";
-    case RunEnd::kComplete:
-      break;
-  }
-  return "complete";
-}
-
 void DescribeVerdict(const CatalogueEntry& entry, const ExtractionPlan& plan,
                      char* text, int32_t size) {
   const size_t room = static_cast<size_t>(size);

@@ -25,10 +25,6 @@ struct ReportRequest {
 // The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
 const char* MediaTypeName(int32_t media_type);
 
-// Why a run read less than it asked for, e.g. "first sector not found";
-// "complete" when it did not.
-const char* StopReason(const RunOutcome& run);
-
 // Writes into text (at least 64 bytes) what the extraction does with an
 // entry planned as plan: "ok", "partial N/M (why)", "nothing (why)" or
 // "refused name".
