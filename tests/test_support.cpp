@@ -199,6 +199,12 @@ RunResult RunTool(const std::string& program,
   if (!setup.runner.empty()) words.push_back(setup.runner);
   words.push_back(ToolPath(program));
   words.insert(words.end(), args.begin(), args.end());
+  return RunCommand(words, cwd, options);
+}
+
+RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
+                     const RunOptions& options) {
+  const ToolSetup& setup = GetToolSetup();
   if (options.terminal) {
     // script(1) gives the program a pseudo-terminal and copies what it
     // shows to script's own output.
@@ -209,7 +215,8 @@ RunResult RunTool(const std::string& program,
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const std::string locale = setup.windows ? "C.UTF-8" : options.locale;
+  const std::string locale =
+      setup.windows && !options.locale.empty() ? "C.UTF-8" : options.locale;
 
   TempDir streams;
   const std::string out_path = streams.File("out");
@@ -233,7 +240,7 @@ RunResult RunTool(const std::string& program,
     if (input[1] >= 0) close(input[1]);
     dup2(in, 0);
     dup2(options.reader_gone ? gone[1] : out, 1);
-    dup2(err, 2);
+    dup2(options.merge_stderr ? 1 : err, 2);
     if (options.stdout_closed) close(1);
     if (options.file_size_limit >= 0) {
       // Writing past the limit fails, instead of ending the program.
@@ -242,7 +249,14 @@ RunResult RunTool(const std::string& program,
                             static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    setenv("LC_ALL", locale.c_str(), 1);
+    if (locale.empty()) {
+      for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"}) {
+        unsetenv(name);
+      }
+      if (setup.windows) setenv("LC_CTYPE", "C.UTF-8", 1);
+    } else {
+      setenv("LC_ALL", locale.c_str(), 1);
+    }
     for (const std::string& setting : options.environment) {
       const size_t equals = setting.find('=');
       setenv(setting.substr(0, equals).c_str(),

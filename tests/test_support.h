@@ -64,7 +64,9 @@ const ToolSetup& GetToolSetup();
 struct RunOptions {
   // LC_ALL for the program. A Windows build always gets C.UTF-8, which Wine
   // needs to pass on arguments that are not ASCII; its output to a file or
-  // pipe is the same in every locale.
+  // pipe is the same in every locale. Empty: LC_ALL, LC_CTYPE, LC_MESSAGES
+  // and LANG are unset but for what environment sets, and a Windows build
+  // gets C.UTF-8 as LC_CTYPE.
   std::string locale = "C";
   bool reader_gone = false;      // stdout is a pipe that nobody reads any more
   bool terminal = false;         // stdout and stderr are one pseudo-terminal,
@@ -75,6 +77,7 @@ struct RunOptions {
                                  // stdin is /dev/null
   int64_t file_size_limit = -1;  // the most bytes a file may grow to
   std::vector<std::string> environment;  // more "NAME=VALUE" settings
+  bool merge_stderr = false;             // stderr goes where stdout goes
 };
 
 // The full path of program (e.g. "d88extract") under test.
@@ -84,6 +87,10 @@ std::string ToolPath(const std::string& program);
 RunResult RunTool(const std::string& program,
                   const std::vector<std::string>& args, const std::string& cwd,
                   const RunOptions& options = {});
+
+// Runs the command words (words[0] found on PATH) as RunTool runs a program.
+RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
+                     const RunOptions& options = {});
 
 // True when the program converts its text for the locale of options: a
 // native build in a UTF-8 locale.

@@ -265,7 +265,7 @@ void Messages::WriteArg(const MessageArg& arg) const {
   }
 }
 
-void Messages::Say(MessageId id, std::initializer_list<MessageArg> args) const {
+void Messages::Say(MessageId id, const MessageArg* args, size_t count) const {
   const char* form = MessageForm(id, language_);
   if (form == nullptr) return;
   const char* run = form;
@@ -279,8 +279,8 @@ void Messages::Say(MessageId id, std::initializer_list<MessageArg> args) const {
     if (index == 0) {
       out_->Ascii(program_);
     } else {
-      D88_CHECK(index <= args.size());
-      WriteArg(args.begin()[index - 1]);
+      D88_CHECK(index <= count);
+      WriteArg(args[index - 1]);
     }
     at += 2;
     run = at;

@@ -136,7 +136,10 @@ class Messages {
   // Writes message id filled with args on a line of its own; nothing where
   // the language does not say it. Requires an argument for every
   // placeholder of the form.
-  void Say(MessageId id, std::initializer_list<MessageArg> args = {}) const;
+  void Say(MessageId id, std::initializer_list<MessageArg> args = {}) const {
+    Say(id, args.begin(), args.size());
+  }
+  void Say(MessageId id, const MessageArg* args, size_t count) const;
 
  private:
   void WriteArg(const MessageArg& arg) const;
