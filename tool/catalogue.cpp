@@ -227,7 +227,12 @@ ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
                        const ExtractionOutput& out, RunFiles* files,
                        port::Status* failure) {
   const MessageArg name = MessageArg::Name(entry.name);
-  switch (plan.action) {
+  // Standard output takes every name: none reaches the folder.
+  const Action action =
+      request.mode == Mode::kToOutput && plan.action == Action::kRefuseName
+          ? Action::kWrite
+          : plan.action;
+  switch (action) {
     case Action::kNone:
       return ExtractResult::kNothing;
     case Action::kUnreadable:
@@ -244,7 +249,6 @@ ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
   ExtractResult result =
       plan.partial() ? ExtractResult::kWrittenPartly : ExtractResult::kWritten;
   if (request.mode == Mode::kToOutput) {
-    // Every name goes, refused or repeated: nothing reaches the folder.
     out.listing->Bytes(data, static_cast<size_t>(entry.length));
     if (plan.partial()) ReportRun(out, entry, plan.run, true);
     return result;
