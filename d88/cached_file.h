@@ -103,6 +103,12 @@ class CachedFile {
   // never kept, so a passing error does not outlast the read that met it.
   const port::Status& short_read_status() const { return short_read_; }
 
+  // Makes every read of the file that reaches offset fail, as a failing
+  // disk does; -1 turns it off. For tests.
+  void FailReadsFromForTesting(int64_t offset) {
+    file_.FailReadsFromForTesting(offset);
+  }
+
  private:
   // The slot that block `index` of this file goes in.
   uint32_t BlockSlot(int64_t index) const;

@@ -83,7 +83,15 @@ bool D88Image::AddFile(const char* path) {
   return ScanFile(slots_used_, &file);
 }
 
+void D88Image::FailReadsFromForTesting(int64_t offset) {
+  fail_reads_from_ = offset;
+  for (int32_t slot = 0; slot < slots_used_; ++slot) {
+    files_[slot].FailReadsFromForTesting(offset);
+  }
+}
+
 bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
+  file->FailReadsFromForTesting(fail_reads_from_);
   const int32_t first_disk = disk_count_;
   int64_t offset = 0;
   uint8_t header[kDiskHeaderSize];

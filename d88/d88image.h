@@ -90,6 +90,11 @@ class D88Image {
   // false when no such file was scanned, or it came after 64 others.
   bool GetFileStart(int32_t file, FileStart* start) const;
 
+  // Makes every read that reaches offset of a file fail, as a failing disk
+  // does, for the files open now and those opened later; -1 turns it off.
+  // For tests.
+  void FailReadsFromForTesting(int64_t offset);
+
   // Number of disks found by the last scan, 0 to 64.
   int32_t GetDiskCount() const { return disk_count_; }
 
@@ -176,6 +181,7 @@ class D88Image {
 
   ReaderCache* cache_;
   port::Status failure_;
+  int64_t fail_reads_from_ = -1;
   // The files that hold disks; an image's only file is kept even without.
   CachedFile files_[kMaxDisks];
   bool opened_;

@@ -44,15 +44,14 @@ void CheckVerdictsAgainstFiles(d88::D88Image* image) {
 }
 
 // Writes the JSON report into memory and checks it.
-void CheckJsonReport(d88::D88Image* image) {
+void CheckJsonReport(const d88::ImageReport& report, d88::D88Image* image) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* memory = open_memstream(&text, &size);
   if (memory == nullptr) std::abort();
   {
     d88::TextOut out(memory);
-    const char* paths[] = {"image.d88"};
-    d88::WriteJsonReport(image, {paths, 1, true}, &out);
+    d88::WriteJsonReport(report, image, &out);
   }
   if (std::fclose(memory) != 0) std::abort();
   if (!d88fuzz::JsonCheck::IsValid(text, size)) std::abort();
@@ -106,8 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckVerdictsAgainstFiles(image);
   }
   const char* paths[] = {path.c_str()};
-  d88::WriteImageReport(image, {paths, 1, true}, &listing);
-  if (opened) CheckJsonReport(image);
+  static d88::ImageReport report;
+  d88::BuildImageReport(image, {paths, 1, true}, &report);
+  d88::WriteTextReport(report, image, &listing);
+  if (opened) CheckJsonReport(report, image);
   std::fflush(stdout);
 
   const int in_root = ForEachName(root, [](const std::string& name) {

@@ -9,13 +9,16 @@ namespace port {
 
 namespace {
 
-constexpr int32_t kCopyChunk = 1 << 16;
+// Larger than what a pipe holds, so that one read takes whatever the writer
+// has put in since the last: reading less than a writer writes at a time
+// makes the two wait on each other at every step.
+constexpr int32_t kCopyChunk = 1 << 20;
 
+// A zero byte followed by bytes that each equal the one before them.
 bool IsAllZero(const uint8_t* bytes, int32_t size) {
-  for (int32_t i = 0; i < size; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
+  return size == 0 ||
+         (bytes[0] == 0 &&
+          std::memcmp(bytes, bytes + 1, static_cast<size_t>(size - 1)) == 0);
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(CatalogueTest, SafeNamesAreSingleFileNames) {
     EXPECT_EQ(IsSafeFileName(c.name), c.safe) << c.name;
 }
 
-// The plan of a run, and ExtractFile carrying it out, skip included.
+// The plan of a run, and ExtractFile carrying it out, skip included, with
+// what it says of each file.
 TEST(CatalogueTest, ExtractFileWritesTheRunFromSkipOn) {
   d88test::DiskBuilder disk;
   disk.AddFileTrack(2, 7);
@@ -96,26 +97,35 @@ TEST(CatalogueTest, ExtractFileWritesTheRunFromSkipOn) {
   ASSERT_TRUE(image.Open(dir.File("image.d88").c_str()));
   ASSERT_TRUE(image.SelectDisk(0));
   image.SetSectorRange(1, 5);
-  char here[4096];
-  ASSERT_NE(getcwd(here, sizeof here), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  std::FILE* sink = std::tmpfile();
-  TextOut listing(sink);
-  TextOut message_out(sink);
-  const Messages messages(&message_out, Language::kJapanese, "d88extract");
-  const ExtractionOutput out = {&listing, &messages};
-  EXPECT_EQ(ExtractFile(&image, out, "PART", 2, 1, 0, 4, 3, 1000, 3000),
-            ExtractResult::kWrittenPartly);  // R 4 and 5, then track 3
-  EXPECT_EQ(ExtractFile(&image, out, "WHOLE", 2, 1, 0, 1, 3, 100, 924),
-            ExtractResult::kWritten);
-  EXPECT_EQ(ExtractFile(&image, out, "NONE", 2, 1, 0, 9, 3, 0, 1),
-            ExtractResult::kUnreadable);
-  EXPECT_EQ(ExtractFile(&image, out, "..", 2, 1, 0, 1, 3, 0, 1),
-            ExtractResult::kRefusedName);
-  EXPECT_EQ(ExtractFile(&image, out, "EMPTY", 2, 1, 0, 1, 3, 0, 0),
-            ExtractResult::kNothing);
-  std::fclose(sink);
-  ASSERT_EQ(chdir(here), 0);
+  const std::string said = d88test::WrittenText([&](std::FILE* sink) {
+    d88test::CurrentFolder in(dir.path());
+    TextOut listing(sink);
+    TextOut message_out(sink);
+    const Messages messages(&message_out, Language::kJapanese, "d88extract");
+    const ExtractionOutput out = {&listing, &messages};
+    const struct {
+      const char* name;
+      int32_t r, skip, length;
+      ExtractResult result;
+    } cases[] = {
+        {"PART", 4, 1000, 3000, ExtractResult::kWrittenPartly},  // on track 3
+        {"WHOLE", 1, 100, 924, ExtractResult::kWritten},
+        {"NONE", 9, 0, 1, ExtractResult::kUnreadable},
+        {"..", 1, 0, 1, ExtractResult::kRefusedName},
+        {"EMPTY", 1, 0, 0, ExtractResult::kNothing},
+        {"HUGE", 1, 1, kExtractionBufferSize, ExtractResult::kRefused},
+        {"NEGATIVE", 1, -1, 10, ExtractResult::kRefused},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(
+          ExtractFile(&image, out, c.name, 2, 1, 0, c.r, 3, c.skip, c.length),
+          c.result)
+          << c.name;
+    }
+  });
+  EXPECT_EQ(said, "PART" + d88test::kPartialFileMessage + "NONE" +
+                      d88test::kUnreadableFileMessage + ".." +
+                      d88test::kRefusedNameMessage);
   const d88test::Bytes run = d88test::FileContents(7, 2, 4, 2);
   d88test::Bytes part(run.begin() + 1000, run.end());
   part.resize(3000, 0);  // zeros where the run stopped

@@ -287,7 +287,9 @@ TEST(ModeTest, KeepOldFilesNeverReplacesWhatWasThere) {
                 Lines(Cp932("OLD: 既にあるファイルは置き換えません.\n")));
       EXPECT_EQ(ws.Output("OLD"), old);
       // The run's own file of the name is replaced: the later entry's.
-      if (!testing) EXPECT_EQ(ws.Output("NEW"), FileContents(0, 2, 3, 1));
+      if (!testing) {
+        EXPECT_EQ(ws.Output("NEW"), FileContents(0, 2, 3, 1));
+      }
     }
   }
 }
@@ -380,9 +382,10 @@ TEST(CollisionTest, NamesThatWouldHideAFileAreRefused) {
                                         {"VISIBLE", 0, 2, 1, 1}}));
   a.AddFileTrack(2, 0);
   Workspace ws;
-  const RunResult run =
-      ws.Run("d88extract", Concat({a.Build(), DiskBuilder().Build()}), {},
-             RunOptions{"C.UTF-8"});
+  RunOptions utf8;
+  utf8.locale = "C.UTF-8";
+  const RunResult run = ws.Run(
+      "d88extract", Concat({a.Build(), DiskBuilder().Build()}), {}, utf8);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(ws.Files(), std::vector<std::string>{"VISIBLE"});
   RunOptions english;

@@ -457,6 +457,41 @@ TEST_F(D88ImageTest, LookupsSayHowTheyEnded) {
   }
 }
 
+// A failing disk is no end of file: the lookup says so, the error is kept
+// for messages, and nothing it cut short is kept, so once the file reads
+// again so does the sector. Tried with the failure at every few bytes of
+// the records, which lie in a block of the file the scan does not read.
+TEST_F(D88ImageTest, AReadErrorIsReportedAndNotKept) {
+  DiskBuilder b;
+  b.AddSector(0, 0, 0, 9, 3, Filled(65000, 9));
+  for (int r = 1; r <= 3; ++r) b.AddSector(0, 0, 0, r, 3, Filled(100, r));
+  b.AddSector(1, 0, 1, 1, 3, Filled(65000, 1));
+  b.AddSector(1, 0, 1, 2, 3, Filled(65000, 2));
+  const Bytes image = b.Build();
+  const std::string path = dir_.File("image");
+  ASSERT_TRUE(d88test::WriteBytes(path, image));
+  const size_t records = kHeader + 16 + 65000;
+  for (size_t fail = records; fail < records + 3 * 116; fail += 5) {
+    ASSERT_TRUE(image_->Open(path.c_str()));
+    ASSERT_TRUE(image_->SelectDisk(0));
+    image_->FailReadsFromForTesting(static_cast<int64_t>(fail));
+    uint8_t data[100];
+    LookupEnd end = LookupEnd::kFound;
+    EXPECT_EQ(image_->ReadSector(0, 0, 0, 3, 3, data, 100, &end), 0) << fail;
+    EXPECT_EQ(end, LookupEnd::kReadError) << fail;
+    EXPECT_TRUE(image_->GetFailure().Is(port::Status::Source::kErrno, EIO))
+        << fail;
+    image_->FailReadsFromForTesting(-1);
+    EXPECT_EQ(image_->ReadSector(0, 0, 0, 3, 3, data, 100, &end), 100) << fail;
+    EXPECT_EQ(end, LookupEnd::kFound) << fail;
+  }
+  // A disk header that cannot be read fails the scan: it is no short file.
+  image_->FailReadsFromForTesting(100);
+  EXPECT_FALSE(image_->Open(path.c_str()));
+  EXPECT_TRUE(image_->GetFailure().Is(port::Status::Source::kErrno, EIO));
+  EXPECT_EQ(image_->GetDiskCount(), 1);  // as before the open
+}
+
 TEST_F(D88ImageTest, RunsSayHowTheirLastLookupEnded) {
   DiskBuilder b;
   b.AddSector(4, 2, 0, 1, 0, Filled(128, 1))

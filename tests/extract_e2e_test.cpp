@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,13 +95,23 @@ TEST_F(ExtractTest, WrongUsagePrintsUsage) {
   }
 }
 
-TEST_F(ExtractTest, MissingFileOrFolderCannotBeOpened) {
-  for (const char* path : {"no-such.d88", "..", "."}) {
-    const RunResult run = RunTool("d88extract", {path}, work_);
+// A device is no image and may never end (/dev/zero), and a file that
+// cannot be read where its disks lie (/proc/self/mem, whose first page fails
+// to read) cannot be opened as one, any more than a folder can.
+TEST_F(ExtractTest, MissingFileFolderDeviceOrUnreadableCannotBeOpened) {
+  std::vector<std::string> paths = {"no-such.d88", "..", "."};
+  if (!GetToolSetup().windows) {
+    paths.insert(paths.end(), {"/dev/zero", "/dev/null", "/proc/self/mem"});
+  }
+  for (const std::string& path : paths) {
+    const RunResult run = RunTool("d88extract", {path, path}, work_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, Lines(kCannotOpenMessage)) << path;
+    EXPECT_EQ(run.err, Lines(path + ": " + kCannotOpenMessage + path + ": " +
+                             kCannotOpenMessage))
+        << path;
   }
+  EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(ExtractTest, FewerThanTwoDisksIsRefused) {
@@ -304,6 +317,79 @@ TEST_F(ExtractTest, AFailedWriteLeavesAnOlderFileIntact) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"BIG", "SMALL"}));
 }
 
+// Whatever point an interruption (Ctrl-C, SIGTERM, SIGHUP) comes at, the
+// run leaves no temporary file and no file cut short: strace delivers the
+// signal at the Nth call of one system call after another, for every N the
+// run reaches.
+TEST_F(ExtractTest, AnInterruptionLeavesNoTemporaryOrTruncatedFile) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "no signals on Windows";
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  const std::vector<Entry> entries = {
+      {"ONE", 0, 2, 1, 3}, {"TWO", 0, 3, 1, 5}, {"THREE", 0, 2, 4, 2}};
+  const Bytes image = TwoDisks(entries, {2, 3}, {});
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/image.d88", image));
+  const struct {
+    const char* signal;
+    int number;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"TERM",
+       SIGTERM,
+       {"openat", "write", "close", "rename", "renameat", "renameat2",
+        "rt_sigprocmask", "pread64", "fstat", "newfstatat", "unlink"}},
+      {"INT", SIGINT, {"write", "rename"}},
+      {"HUP", SIGHUP, {"openat", "close"}},
+  };
+  int interrupted = 0;
+  for (const auto& c : cases) {
+    for (const std::string& call : c.calls) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(c.signal) + " at " + call + " " +
+                     std::to_string(n));
+        const std::string work = ws_.root() + "/run";
+        std::filesystem::remove_all(work);
+        ASSERT_TRUE(std::filesystem::create_directory(work));
+        RunOptions traced;
+        // LeakSanitizer cannot run under a tracer: a sanitizer build would
+        // fail at its end.
+        traced.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+        traced.wrapper = {"strace",
+                          "-qq",
+                          "-o",
+                          "/dev/null",
+                          "-e",
+                          "trace=" + call,
+                          "-e",
+                          "inject=" + call + ":signal=" + c.signal +
+                              ":when=" + std::to_string(n)};
+        const RunResult run =
+            RunTool("d88extract", {"../image.d88"}, work, traced);
+        for (const std::string& name : ListDir(work)) {
+          bool expected = false;
+          for (const Entry& e : entries) {
+            if (e.name != name) continue;
+            expected = true;
+            EXPECT_EQ(ReadBytes(work + "/" + name),
+                      FileContents(0, e.track, e.sector, e.size_kb))
+                << name;
+          }
+          EXPECT_TRUE(expected) << name;
+        }
+        if (run.signal == 0) {
+          EXPECT_EQ(run.status, 0);  // the run got past its Nth call
+          break;
+        }
+        EXPECT_EQ(run.signal, c.number);
+        ++interrupted;
+        ASSERT_LT(n, 200) << "the signal never ends the run";
+      }
+    }
+  }
+  EXPECT_GT(interrupted, 20);
+}
+
 // --- Several images, input that is not a file, options ----------------------
 
 // Disk A with a catalogue of files on both disks, Disk B, and a third disk.
@@ -398,6 +484,59 @@ TEST_F(ExtractTest, InputThatCannotBeReadAtAPosition) {
       RunTool("d88extract", {"-", "../b.d88"}, ws.work(), piped);
   EXPECT_EQ(run.out, file.out);
   EXPECT_EQ(ws.Output("ON.B"), FileContents(1, 3, 5, 2));
+}
+
+TEST_F(ExtractTest, StandardInputFromATerminalIsNoImage) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "Wine's console is no terminal";
+  RunOptions terminal;
+  terminal.terminal = true;
+  const RunResult run = RunTool("d88extract", {"-"}, work_, terminal);
+  EXPECT_EQ(run.status, 1);
+  // The terminal ends the line with CR LF.
+  const std::string message =
+      kCannotOpenMessage.substr(0, kCannotOpenMessage.size() - 1);
+  EXPECT_NE(run.out.find(message + "\r\n"), std::string::npos) << run.out;
+}
+
+// A pipe reads exactly as a file of the same bytes, however far the image's
+// offsets reach: here Disk B starts just below 2 GiB and its file lies past
+// 2 GiB + 688 bytes, as far as no disk header can start. The image is a
+// sparse file, piped by cat.
+TEST_F(ExtractTest, APipeReadsAsFarAsAFile) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "the pipe comes from sh";
+  constexpr int64_t kDiskB = 0x7FFFF000;
+  constexpr int64_t kTrackOffset = 0x2000;
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({{"FAR", 1, 2, 1, 1}}));
+  a.SetSizeField(static_cast<uint32_t>(kDiskB));
+  const Bytes built_b = DiskBuilder("B").AddFileTrack(2, 1).Build();
+  Bytes b(built_b.begin(), built_b.begin() + 0x2B0);
+  const Bytes track(built_b.begin() + 0x2B0, built_b.end());
+  const uint32_t b_size = static_cast<uint32_t>(kTrackOffset + track.size());
+  for (int i = 0; i < 4; ++i) {
+    b[0x28 + i] = static_cast<uint8_t>(kTrackOffset >> (8 * i));  // track 2
+    b[0x1C + i] = static_cast<uint8_t>(b_size >> (8 * i));
+  }
+  const std::string path = ws_.root() + "/image.d88";
+  ASSERT_TRUE(WriteBytes(path, a.Build()));
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fseeko(file, kDiskB, SEEK_SET), 0);
+  ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), file), b.size());
+  ASSERT_EQ(fseeko(file, kDiskB + kTrackOffset, SEEK_SET), 0);
+  ASSERT_EQ(std::fwrite(track.data(), 1, track.size(), file), track.size());
+  ASSERT_EQ(std::fclose(file), 0);
+
+  const RunResult direct = RunTool("d88extract", {"../image.d88"}, work_);
+  EXPECT_EQ(direct.status, 0) << direct.err;
+  EXPECT_EQ(Output("FAR"), FileContents(1, 2, 1, 1));
+  Workspace piped_ws;
+  RunOptions piped;
+  piped.wrapper = {"sh", "-c", "cat \"$0\" | \"$@\"", path};
+  const RunResult run = RunTool("d88extract", {"-"}, piped_ws.work(), piped);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, direct.out);
+  EXPECT_EQ(piped_ws.Output("FAR"), FileContents(1, 2, 1, 1));
 }
 
 TEST_F(ExtractTest, AFifoIsReadAsAnImage) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,36 +71,8 @@ TEST_F(InfoTest, DiskLinesShowWhatEachHeaderHolds) {
   EXPECT_TRUE(ws_.Files().empty());
 }
 
-// An image with an entry for every verdict.
-Bytes VerdictImage() {
-  DiskBuilder a("A");
-  AddCatalogueTrack(&a, CatalogueBytes({
-                            {"OK", 0, 2, 1, 2},
-                            {"GAP", 0, 2, 4, 4},        // track 3 is absent
-                            {"SHORTTAIL", 0, 4, 1, 3},  // R 2 holds 100 bytes
-                            {"EMPTY", 0, 2, 1, 0},
-                            {"FAR", 2, 2, 1, 1},
-                            {"NOTRACK", 1, 9, 1, 1},
-                            {"NOSECTOR", 0, 2, 6, 1},
-                            {"SHORT1ST", 0, 4, 2, 1},
-                            {"..", 0, 2, 1, 1},
-                            {"B", 1, 0, 1, 1},
-                            {"CUTEND", 1, 1, 1, 2},  // the file ends in R 2
-                        }));
-  a.AddFileTrack(2, 0);
-  a.AddSector(4, 2, 0, 1, 3, Bytes(1024, 1))
-      .AddSector(4, 2, 0, 2, 3, Bytes(100, 2));
-  DiskBuilder b("B");
-  b.AddFileTrack(0, 1);
-  b.AddSector(1, 0, 1, 1, 3, Bytes(1024, 3))
-      .AddSector(1, 0, 1, 2, 3, Bytes(1024, 4));
-  Bytes image = Concat({a.Build(), b.Build()});
-  image.resize(image.size() - 100);
-  return image;
-}
-
 TEST_F(InfoTest, EveryVerdictMatchesWhatExtractionWrites) {
-  const Bytes image = VerdictImage();
+  const Bytes image = EveryVerdictImage();
   const RunResult run = Info(image);
   EXPECT_EQ(run.status, 0);
   const struct {
@@ -156,27 +130,45 @@ TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
             "    5:  02 01 09 01 256  02 01 03 03 1000");
   EXPECT_EQ(LineStarting(run.out, "    6:").substr(0, 24),
             "    6:  00 00 07 03 0  0");
-  EXPECT_NE(LineStarting(run.out, "    7:"), "");
+  // Track 7 starts at byte 40 of the header: its table entries read as
+  // 16-byte records (track 6's entry gives C b8, H 07), then the records and
+  // sectors of tracks 5 and 6 and Disk B's header, up to the end of the file.
+  const auto zeros = [](int count) {
+    std::string records;
+    for (int i = 0; i < count; ++i) records += "  00 00 00 00 0";
+    return records;
+  };
+  EXPECT_EQ(LineStarting(run.out, "    7:"),
+            "    7:" + zeros(1) + "  b8 07 00 00 0" + zeros(119) +
+                "  00 00 07 03 0" + zeros(43));
   EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
   EXPECT_NE(run.out.find("tracks of disk 1"), std::string::npos);
 }
 
-TEST_F(InfoTest, CommandLine) {
+TEST_F(InfoTest, HelpGoesToStandardOutput) {
   for (const char* help : {"--help", "-h"}) {
     const RunResult run = RunTool("d88info", {"x.d88", help}, work_);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("Usage: d88info", 0), 0u);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(run.out.rfind("Usage: d88info", 0), 0u) << help;
+    EXPECT_EQ(run.err, "") << help;
   }
-  RunResult run = RunTool("d88info", {"--version"}, work_);
+}
+
+TEST_F(InfoTest, VersionGoesToStandardOutput) {
+  const RunResult run = RunTool("d88info", {"--version"}, work_);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Lines("d88info 1.0.0\n"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(InfoTest, WrongUsageSaysHowToUse) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                {"--bogus", "x"},
                                                {"--tracks"},
                                                {"--track", "x"},
                                                {"--json=1", "x"}}) {
-    run = RunTool("d88info", args, work_);
+    const RunResult run = RunTool("d88info", args, work_);
+    SCOPED_TRACE(args.empty() ? "no arguments" : args[0]);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     // After the line naming a wrong option, if any.
@@ -186,8 +178,12 @@ TEST_F(InfoTest, CommandLine) {
               std::string::npos)
         << run.err;
   }
-  run = RunTool("d88info", {"missing.d88"}, work_);
+}
+
+TEST_F(InfoTest, AnImageThatCannotBeOpenedSaysWhy) {
+  const RunResult run = RunTool("d88info", {"missing.d88"}, work_);
   EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
   // The system's reason follows, in the host's words.
   EXPECT_EQ(
       run.err.rfind(
@@ -196,29 +192,50 @@ TEST_F(InfoTest, CommandLine) {
       0u)
       << run.err;
   EXPECT_GT(run.err.size(), 40u);
-  run = Info({});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(SplitLines(run.out)[0], "0 disks");
-  // Input from a pipe whose copy cannot be made says why.
-  if (!GetToolSetup().windows) {
-    const Bytes image = Concat({DiskBuilder().Build(), DiskBuilder().Build()});
-    RunOptions no_room;
-    no_room.input = &image;
-    no_room.environment = {"TMPDIR=" + ws_.root() + "/missing"};
-    run = RunTool("d88info", {"-"}, work_, no_room);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(
-        run.err,
-        Cp932("d88info: -: ファイルをオープンできません (make a temporary "
-              "copy: No such file or directory)\n"));
-  }
-  // Options may follow the image.
-  run = Info(Concat({DiskBuilder().Build(), DiskBuilder().Build()}),
-             {"--", "../image.d88", "--tracks"});
-  EXPECT_EQ(run.status, 1);  // "--tracks" is an image after "--"
 }
 
-// Lines a Python script prints from a JSON document, "" when it cannot run.
+TEST_F(InfoTest, AnEmptyImageHasNoDisks) {
+  const RunResult run = Info({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SplitLines(run.out)[0], "0 disks");
+}
+
+TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhy) {
+  if (GetToolSetup().windows)
+    GTEST_SKIP()
+        << "a Windows build takes its temporary folder from TMP, not TMPDIR";
+  const Bytes image = Concat({DiskBuilder().Build(), DiskBuilder().Build()});
+  RunOptions no_room;
+  no_room.input = &image;
+  no_room.environment = {"TMPDIR=" + ws_.root() + "/missing"};
+  const RunResult run = RunTool("d88info", {"-"}, work_, no_room);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            Cp932("d88info: -: ファイルをオープンできません (make a temporary "
+                  "copy: No such file or directory)\n"));
+}
+
+TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
+  const RunResult run =
+      Info(Concat({DiskBuilder().Build(), DiskBuilder().Build()}),
+           {"--", "../image.d88", "--tracks"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind(
+                Cp932("d88info: --tracks: ファイルをオープンできません"), 0),
+            0u)
+      << run.err;
+}
+
+// True when python3 can be started, to parse a JSON report with a parser
+// that owes nothing to the one that wrote it.
+bool HavePython() {
+  static const bool have = std::system("python3 -c '' >/dev/null 2>&1") == 0;
+  return have;
+}
+
+// Lines a Python script prints from a JSON document. Requires HavePython().
 std::string PythonOn(const std::string& json_path, const std::string& script) {
   const std::string command =
       "python3 -c '" + script + "' '" + json_path + "' 2>&1";
@@ -232,46 +249,8 @@ std::string PythonOn(const std::string& json_path, const std::string& script) {
   return pclose(pipe) == 0 ? out : "python3 failed: " + out;
 }
 
-// Prints the entry and disk lines of the text report from the JSON one.
-const char kJsonToText[] = R"py(
-import json, sys
-doc = json.load(open(sys.argv[1], encoding="utf-8"))
-for d in doc["disks"]:
-    print("%4d  %-10d  %-10d  0x%02x %-5s  %6d  %s" % (d["index"], d["offset"],
-          d["size"], d["media_type"], d["media"], len(d["tracks"]), d["name"]))
-for e in doc["entries"]:
-    verdict = e["verdict"]
-    if verdict == "partial":
-        verdict += " %d/%d" % (e["bytes_read"], e["size"])
-    if e["reason"] is not None:
-        verdict += " (%s)" % e["reason"]
-    print("%5d  %-9s  %02x    %02x   %02x   %-5x  %s" % (e["index"], e["name"],
-          e["disk"], e["track"], e["sector"], e["size"], verdict))
-)py";
-
-TEST_F(InfoTest, JsonSaysWhatTheTextReportSays) {
-  const Bytes image = VerdictImage();
-  const RunResult text = Info(image);
-  const RunResult json = Info(image, {"--json"});
-  EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.err, "");
-  ASSERT_TRUE(WriteBytes(ws_.root() + "/report.json",
-                         Bytes(json.out.begin(), json.out.end())));
-  std::string expected;
-  // The disk and entry lines: they start with a number right-aligned to
-  // four or five columns.
-  for (const std::string& line : SplitLines(text.out)) {
-    const size_t digits = line.find_first_not_of(' ');
-    const size_t end = line.find_first_not_of("0123456789", digits);
-    if (line.size() > 6 && digits < end && (end == 4 || end == 5) &&
-        line[end] == ' ') {
-      expected += line + "\n";
-    }
-  }
-  EXPECT_EQ(PythonOn(ws_.root() + "/report.json", kJsonToText), expected);
-}
-
 TEST_F(InfoTest, JsonNamesAreUnicodeAndTheirBytes) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is needed to parse the JSON";
   std::string name = "\x83\x66\x01\x80";  // デ, a control, undecodable
   DiskBuilder a(name + "\"\\");
   AddCatalogueTrack(&a, CatalogueBytes({{name, 0, 2, 1, 1}}));
@@ -306,7 +285,11 @@ TEST_F(InfoTest, DisksThatRepeatOneHeaderShowAsOneLine) {
   EXPECT_EQ(LineStarting(run.out, "   1  "),
             "   1  to disk 63: disk 0 again (its size field is 0)");
   EXPECT_EQ(LineStarting(run.out, "   2  "), "");
-  // JSON lists every disk.
+}
+
+TEST_F(InfoTest, JsonListsEveryDiskThatRepeatsOneHeader) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is needed to parse the JSON";
+  const Bytes image = DiskBuilder("SELF").SetSizeField(0).Build();
   const RunResult json = Info(image, {"--json"});
   ASSERT_TRUE(WriteBytes(ws_.root() + "/report.json",
                          Bytes(json.out.begin(), json.out.end())));
@@ -432,6 +415,32 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
       run.out.find("catalogue of Disk A: not read (first sector not found)"),
       std::string::npos);
   EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
+}
+
+// Why an image cannot be opened, in the system's words: a device is no
+// image, and a file that fails to read where its first disk lies is no file
+// that merely ends early.
+TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "POSIX devices";
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {"/dev/zero", "open: Is a terminal or device, not a file"},
+      {"/proc/self/mem", "read: Input/output error"},
+      {"..", "open: Is a folder"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunTool("d88info", {c.path}, work_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              Cp932("d88info: " + c.path + ": ファイルをオープンできません (" +
+                    c.reason + ")\n"));
+    // And in English, as GNU tools say it.
+    RunOptions english;
+    english.environment = {"LC_ALL=", "LANG=en_US.UTF-8", "LC_CTYPE=C"};
+    const RunResult said = RunTool("d88info", {c.path}, work_, english);
+    EXPECT_EQ(said.err, "d88info: " + c.path + ": cannot " + c.reason + "\n");
+  }
 }
 
 }  // namespace

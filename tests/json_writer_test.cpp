@@ -71,5 +71,99 @@ TEST(JsonWriterTest, StringsAreEscapedAndAlwaysUtf8) {
   for (const auto& c : cases) EXPECT_EQ(Json(c.write), c.json);
 }
 
+// Opens kMaxDepth arrays, as deep as a document may go.
+void Nest(JsonWriter* json) {
+  for (int32_t i = 0; i < JsonWriter::kMaxDepth; ++i) json->BeginArray();
+}
+
+TEST(JsonWriterTest, NestsUpToItsDepth) {
+  std::string expected(JsonWriter::kMaxDepth, '[');
+  expected += std::string(JsonWriter::kMaxDepth, ']') + "\n";
+  EXPECT_EQ(Json([](JsonWriter* json) {
+              Nest(json);
+              for (int32_t i = 0; i < JsonWriter::kMaxDepth; ++i) {
+                json->EndArray();
+              }
+              json->End();
+            }),
+            expected);
+}
+
+// Each broken contract aborts, naming the check, before the document lies.
+TEST(JsonWriterDeathTest, BrokenContractsAbort) {
+  const struct {
+    std::function<void(JsonWriter*)> write;
+    const char* check;
+  } cases[] = {
+      {[](JsonWriter* j) {
+         Nest(j);
+         j->BeginObject();
+       },
+       "depth_ < kMaxDepth"},
+      {[](JsonWriter* j) {
+         Nest(j);
+         j->BeginArray();
+       },
+       "depth_ < kMaxDepth"},
+      {[](JsonWriter* j) { j->EndObject(); }, "check failed: depth_ > 0\n"},
+      {[](JsonWriter* j) { j->EndArray(); }, "check failed: depth_ > 0\n"},
+      {[](JsonWriter* j) {
+         j->BeginArray();
+         j->EndObject();
+       },
+       "object_\\[depth_ - 1\\] == object"},
+      {[](JsonWriter* j) {
+         j->BeginObject();
+         j->EndArray();
+       },
+       "object_\\[depth_ - 1\\] == object"},
+      {[](JsonWriter* j) {
+         j->BeginObject();
+         j->Key("a");
+         j->EndObject();
+       },
+       "!after_key_"},
+      {[](JsonWriter* j) { j->Key("a"); },
+       "depth_ > 0 && object_\\[depth_ - 1\\]"},
+      {[](JsonWriter* j) {
+         j->BeginArray();
+         j->Key("a");
+       },
+       "depth_ > 0 && object_\\[depth_ - 1\\]"},
+      {[](JsonWriter* j) {
+         j->BeginObject();
+         j->Key("a");
+         j->Key("b");
+       },
+       "!after_key_"},
+      {[](JsonWriter* j) {
+         j->BeginObject();
+         j->Int(1);
+       },
+       "check failed: after_key_"},
+      {[](JsonWriter* j) {
+         j->Int(1);
+         j->Int(2);
+       },
+       "!has_value_"},
+      {[](JsonWriter* j) {
+         j->BeginArray();
+         j->EndArray();
+         j->BeginArray();
+       },
+       "!has_value_"},
+      {[](JsonWriter* j) { j->End(); }, "check failed: has_value_"},
+      {[](JsonWriter* j) {
+         j->BeginArray();
+         j->End();
+       },
+       "depth_ == 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.check);
+    EXPECT_DEATH(Json(c.write), c.check);
+  }
+}
+
 }  // namespace
 }  // namespace d88

@@ -165,14 +165,8 @@ TEST_F(RandomAccessFileTest, AFileThatFailsToReadSaysSo) {
 
 class OutputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(chdir(previous_), 0); }
-
   TempDir dir_;
-  char previous_[4096];
+  d88test::CurrentFolder in_{dir_.path()};
 };
 
 TEST_F(OutputFileTest, WritesWholeAndReplacesOnlyOnceComplete) {

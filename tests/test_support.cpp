@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,6 +48,15 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(const std::string& name) const {
   return path_ + "/" + name;
+}
+
+CurrentFolder::CurrentFolder(const std::string& folder)
+    : previous_(std::filesystem::current_path().string()) {
+  EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+}
+
+CurrentFolder::~CurrentFolder() {
+  EXPECT_EQ(chdir(previous_.c_str()), 0) << previous_;
 }
 
 Bytes ReadBytes(const std::string& path) {
@@ -135,7 +145,10 @@ Workspace::Workspace() : work_(root_.File("work")) {
 RunResult Workspace::Run(const std::string& program, const Bytes& image,
                          const std::vector<std::string>& args,
                          const RunOptions& options) {
-  WriteBytes(root_.File("image.d88"), image);
+  if (!WriteBytes(root_.File("image.d88"), image)) {
+    ADD_FAILURE() << "cannot write " << root_.File("image.d88");
+    return RunResult();
+  }
   std::vector<std::string> all = args;
   all.push_back("../image.d88");
   return RunTool(program, all, work_, options);
@@ -195,7 +208,7 @@ RunResult RunTool(const std::string& program,
                   const std::vector<std::string>& args, const std::string& cwd,
                   const RunOptions& options) {
   const ToolSetup& setup = GetToolSetup();
-  std::vector<std::string> words;
+  std::vector<std::string> words = options.wrapper;
   if (!setup.runner.empty()) words.push_back(setup.runner);
   words.push_back(ToolPath(program));
   words.insert(words.end(), args.begin(), args.end());
@@ -243,8 +256,10 @@ RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
     dup2(options.merge_stderr ? 1 : err, 2);
     if (options.stdout_closed) close(1);
     if (options.file_size_limit >= 0) {
-      // Writing past the limit fails, instead of ending the program.
-      signal(SIGXFSZ, SIG_IGN);
+      // A native build sets itself up to fail a write past the limit; a
+      // Windows program under Wine knows nothing of the signal that would
+      // otherwise end it.
+      if (setup.windows) signal(SIGXFSZ, SIG_IGN);
       const rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                             static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -281,8 +296,9 @@ RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
     close(input[1]);
   }
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   }
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
@@ -313,6 +329,33 @@ std::string Lines(const std::string& text) {
     converted += ch;
   }
   return converted;
+}
+
+Bytes EveryVerdictImage() {
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({
+                            {"OK", 0, 2, 1, 2},
+                            {"GAP", 0, 2, 4, 4},        // track 3 is absent
+                            {"SHORTTAIL", 0, 4, 1, 3},  // R 2 holds 100 bytes
+                            {"EMPTY", 0, 2, 1, 0},
+                            {"FAR", 2, 2, 1, 1},
+                            {"NOTRACK", 1, 9, 1, 1},
+                            {"NOSECTOR", 0, 2, 6, 1},
+                            {"SHORT1ST", 0, 4, 2, 1},
+                            {"..", 0, 2, 1, 1},
+                            {"B", 1, 0, 1, 1},
+                            {"CUTEND", 1, 1, 1, 2},  // the file ends in R 2
+                        }));
+  a.AddFileTrack(2, 0);
+  a.AddSector(4, 2, 0, 1, 3, Bytes(1024, 1))
+      .AddSector(4, 2, 0, 2, 3, Bytes(100, 2));
+  DiskBuilder b("B");
+  b.AddFileTrack(0, 1);
+  b.AddSector(1, 0, 1, 1, 3, Bytes(1024, 3))
+      .AddSector(1, 0, 1, 2, 3, Bytes(1024, 4));
+  Bytes image = Concat({a.Build(), b.Build()});
+  image.resize(image.size() - 100);
+  return image;
 }
 
 }  // namespace d88test

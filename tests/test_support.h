@@ -32,6 +32,19 @@ class TempDir {
   std::string path_;
 };
 
+// Makes folder the current one until destruction, which returns to the
+// folder that was current before. A failure of either fails the test.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // The whole content of path; empty when it cannot be read.
 Bytes ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
@@ -44,6 +57,7 @@ std::vector<std::string> ListDir(const std::string& folder);
 
 struct RunResult {
   int status = -1;  // exit status; -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;
   std::string err;
 };
@@ -76,6 +90,9 @@ struct RunOptions {
   const Bytes* input = nullptr;  // fed to stdin through a pipe; else
                                  // stdin is /dev/null
   int64_t file_size_limit = -1;  // the most bytes a file may grow to
+  // A command the program runs under, its path and arguments appended: say,
+  // strace, or a shell that pipes a file into it.
+  std::vector<std::string> wrapper;
   std::vector<std::string> environment;  // more "NAME=VALUE" settings
   bool merge_stderr = false;             // stderr goes where stdout goes
 };
@@ -146,6 +163,13 @@ std::string Cp932(const std::string& utf8);
 
 // text with every "\n" turned into the host's line end.
 std::string Lines(const std::string& text);
+
+// Disk A and Disk B with a catalogue entry for every verdict of d88info, in
+// this order: OK (ok), GAP (partial, track absent), SHORTTAIL (partial,
+// short sector), EMPTY, FAR (disk out of range), NOTRACK, NOSECTOR,
+// SHORT1ST (first sector short), ".." (refused name), B (ok) and CUTEND
+// (partial, the file ends inside its second sector).
+Bytes EveryVerdictImage();
 
 }  // namespace d88test
 

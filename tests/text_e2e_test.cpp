@@ -140,6 +140,42 @@ TEST(TextTest, TerminalsGetNoControlCharactersOfNames) {
   }
 }
 
+// In the C locale names are Shift_JIS bytes, where 0x81 to 0x9F lead
+// double-byte characters; a lead byte with no character after it is what a
+// terminal reading 8-bit controls takes for CSI (0x9B), OSC (0x9D) or ST
+// (0x9C). A terminal and d88info's report show such a byte as '?'; a
+// listing into a file keeps the name's bytes.
+TEST(TextTest, BytesThatFormNoCharacterNeverReachATerminal) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "consoles take no bytes";
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({{"\x9B"
+                                         "2J",
+                                         0, 2, 1, 1},
+                                        {"\x9D"
+                                         "0;X\x9C",
+                                         0, 2, 1, 1}}));
+  a.AddFileTrack(2, 0);
+  const Bytes image = Concat({a.Build(), DiskBuilder("B").Build()});
+  const auto has_raw_bytes = [](const std::string& text) {
+    return text.find_first_of("\x9B\x9C\x9D") != std::string::npos;
+  };
+  RunOptions terminal;
+  terminal.terminal = true;
+  Workspace ws;
+  RunResult run = ws.Run("d88extract", image, {}, terminal);
+  EXPECT_NE(run.out.find("?2J        DISK:00"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("?0;X?      DISK:00"), std::string::npos) << run.out;
+  EXPECT_FALSE(has_raw_bytes(run.out));
+  run = ws.Run("d88info", image);
+  EXPECT_NE(run.out.find("    0  ?2J        00"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("    1  ?0;X?      00"), std::string::npos) << run.out;
+  EXPECT_FALSE(has_raw_bytes(run.out));
+  run = ws.Run("d88extract", image);
+  EXPECT_EQ(run.out.substr(0, 11),
+            "\x9B"
+            "2J        ");
+}
+
 TEST(TextTest, ReportShowsNamesForPeople) {
   for (const char* locale : {"C", "C.UTF-8"}) {
     SCOPED_TRACE(locale);

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "port/console.h"
 #include "port/text.h"
 #include "tests/test_support.h"
 
@@ -84,6 +88,54 @@ TEST(TextOutTest, BytesOutsideAConvertingLocale) {
             "\x01"
             "A\x1B?A??"
             "/x/\xE3\x83\x87");
+  // Shown everywhere, a byte that forms no character is '?' too: the lone
+  // lead bytes 0x9B and 0x9D, and 0x80; a whole character stays.
+  EXPECT_EQ(Written([](TextOut* out) {
+              out->Cp932(
+                  "\x9B"
+                  "2J\x9D"
+                  "0\x80\x83\x66",
+                  TextOut::Controls::kShownEverywhere);
+            }),
+            "?2J?0?\x83\x66");
+}
+
+// In a UTF-8 locale code page 932 text is converted, controls and bytes
+// that form no character shown as '?' and U+FFFD where asked. The locale
+// is the process's own, so the test runs in a child process of its own.
+TEST(TextOutTest, ConvertedInAUtf8Locale) {
+  EXPECT_EXIT(
+      {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        port::SetUpText();
+        port::SetUpConsole();
+        const std::string text = d88test::WrittenText([](std::FILE* file) {
+          TextOut out(file);
+          out.PaddedName("\x83\x66\x81\x5B\x83\x5E", 9,
+                         TextOut::Controls::kKept);
+          out.Ascii("|");
+          out.Cp932("\x01X\x80", TextOut::Controls::kShownEverywhere);
+          out.Cp932("\x01X\x80", TextOut::Controls::kKept);
+          if (!out.ok()) std::_Exit(2);
+        });
+        std::_Exit(text == "データ   |?X\xEF\xBF\xBD\x01X\xEF\xBF\xBD" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A write that fails is reported with its own reason, never an errno left
+// over from an earlier call.
+TEST(TextOutTest, KeepsTheReasonOfTheFirstFailedWrite) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  TextOut out(full);
+  errno = EPIPE;
+  out.Ascii("listed");
+  EXPECT_TRUE(out.ok());
+  EXPECT_FALSE(out.Flush());
+  EXPECT_TRUE(out.status().Is(port::Status::Source::kErrno, ENOSPC));
+  EXPECT_FALSE(port::IsReaderGone(out.status()));
+  std::fclose(full);
 }
 
 }  // namespace

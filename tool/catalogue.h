@@ -46,14 +46,14 @@ constexpr int32_t kLastFileSector = 5;
 
 struct CatalogueEntry {
   char name[kCatalogueNameSize + 1];  // zero-terminated, at most 9 bytes
-  // The name field up to its first space, zero bytes and all: two entries
-  // whose names are the same are the same here too.
-  uint8_t raw_name[kCatalogueNameSize];
-  int32_t raw_size;
   int32_t disk;
   int32_t track;
   int32_t sector;
   int32_t length;  // in bytes
+  // The name field up to its first space, zero bytes and all: two entries
+  // whose names are the same are the same here too.
+  uint8_t raw_name[kCatalogueNameSize] = {};
+  int32_t raw_size = 0;
 
   bool HasNameOf(const CatalogueEntry& other) const;
 };

@@ -48,9 +48,10 @@ constexpr d88::OptionSpec kOptions[] = {
     {kJsonOption, "json", '\0', false},
 };
 
-// The cache is large, so it lives outside any stack frame.
+// The cache and the report are large, so they live outside any stack frame.
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
+d88::ImageReport report;
 
 }  // namespace
 
@@ -98,11 +99,11 @@ int main(int argc, char** argv) {
                                       d88::MessageArg::Reason(why)});
                       });
   if (!opened) return 1;
-  const d88::ReportRequest request = {line.operands(), images, tracks};
+  d88::BuildImageReport(&image, {line.operands(), images, tracks}, &report);
   if (json) {
-    d88::WriteJsonReport(&image, request, &out);
+    d88::WriteJsonReport(report, &image, &out);
   } else {
-    d88::WriteImageReport(&image, request, &out);
+    d88::WriteTextReport(report, &image, &out);
   }
   return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
 }

@@ -2,32 +2,56 @@
 
 #include "tool/info.h"
 
+#include <cstdio>
+
+#include "port/check.h"
 #include "tool/json_writer.h"
 
 namespace d88 {
 
 namespace {
 
-// A track may hold up to 65,535 records; a listing longer than this says it
-// stops rather than flood the report. One more is asked for, to know.
-constexpr int32_t kMaxListedRecords = 256;
+static_assert(kTrackCount <= 256, "track numbers are kept in bytes");
 
+// Scratch room for building a report: the catalogue, and the run of the
+// entry being planned.
 uint8_t catalogue_buffer[kCatalogueSize];
 uint8_t entry_buffer[255 * kFileSectorSize];
-uint8_t id_buffer[4 * (kMaxListedRecords + 1)];
-int32_t length_buffer[kMaxListedRecords + 1];
-
-int32_t CountPresentTracks(const D88Image& image) {
-  int32_t present = 0;
-  for (int32_t t = 0; t < kTrackCount; ++t) present += image.IsTrackPresent(t);
-  return present;
-}
 
 bool IsAllZero(const uint8_t* bytes, int32_t size) {
   for (int32_t i = 0; i < size; ++i) {
     if (bytes[i] != 0) return false;
   }
   return true;
+}
+
+// Fills disk, zero before, from the disk selected on image.
+void ReportSelectedDisk(const D88Image& image, DiskReport* disk) {
+  disk->readable = true;
+  disk->file = image.GetDiskFile();
+  disk->offset = image.GetDiskOffset();
+  disk->size = image.GetDiskSize();
+  disk->media_type = image.GetMediaType();
+  std::snprintf(disk->name, sizeof disk->name, "%s", image.GetDiskName());
+  for (int32_t t = 0; t < kTrackCount; ++t) {
+    if (image.IsTrackPresent(t)) {
+      disk->tracks[disk->track_count++] = static_cast<uint8_t>(t);
+    }
+  }
+}
+
+// Reads the catalogue and plans every entry in use.
+void ReportCatalogue(D88Image* image, ImageReport* report) {
+  report->has_catalogue = true;
+  report->catalogue = ReadCatalogue(image, catalogue_buffer);
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+    const uint8_t* bytes = CatalogueEntryBytes(catalogue_buffer, i);
+    if (IsAllZero(bytes, kCatalogueEntrySize)) continue;
+    EntryReport* entry = &report->entries[report->entry_count++];
+    entry->index = i;
+    DecodeCatalogueEntry(bytes, &entry->entry);
+    entry->plan = PlanEntry(image, entry->entry, entry_buffer);
+  }
 }
 
 // The verdict without its numbers and reason.
@@ -44,29 +68,21 @@ const char* VerdictWord(const ExtractionPlan& plan) {
   return plan.partial() ? "partial" : "ok";
 }
 
-bool HasReason(const ExtractionPlan& plan) {
-  return plan.action == Action::kNone || plan.action == Action::kUnreadable ||
-         plan.partial();
+// Why the verdict is what it is; null for "ok" and "refused name".
+const char* VerdictReason(const ExtractionPlan& plan) {
+  const bool has_reason = plan.action == Action::kNone ||
+                          plan.action == Action::kUnreadable || plan.partial();
+  return has_reason ? StopReason(plan.run) : nullptr;
 }
 
-// Lists the records of track on the selected disk into the buffers. Returns
-// how many there are, kMaxListedRecords + 1 meaning "more".
-int32_t ListRecords(D88Image* image, int32_t track) {
-  return image->GetTrackSectorIds(track, id_buffer, sizeof id_buffer,
-                                  length_buffer) /
-         4;
-}
-
-// Walks the catalogue entries in use: visit(index, entry, plan).
-template <typename Visit>
-void ForEachEntryInUse(D88Image* image, Visit visit) {
-  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
-    const uint8_t* bytes = CatalogueEntryBytes(catalogue_buffer, i);
-    if (IsAllZero(bytes, kCatalogueEntrySize)) continue;
-    CatalogueEntry entry;
-    DecodeCatalogueEntry(bytes, &entry);
-    visit(i, entry, PlanEntry(image, entry, entry_buffer));
-  }
+// A run of disks that repeat one header (a size field of 0 makes the scan
+// read the same header again, up to the last disk) starts here.
+bool RepeatsPreviousDisk(const ImageReport& report, int32_t index) {
+  if (index == 0) return false;
+  const DiskReport& disk = report.disks[index];
+  const DiskReport& previous = report.disks[index - 1];
+  return disk.readable && previous.readable && disk.file == previous.file &&
+         disk.offset == previous.offset;
 }
 
 // --- Text -------------------------------------------------------------------
@@ -81,53 +97,46 @@ void WriteFiles(const ReportRequest& request, TextOut* out) {
   }
 }
 
-void WriteDisks(D88Image* image, const ReportRequest& request, TextOut* out) {
-  const int32_t count = image->GetDiskCount();
+void WriteDisks(const ImageReport& report, TextOut* out) {
+  const ReportRequest& request = report.request;
+  const int32_t count = report.disk_count;
+  const bool several_files = request.path_count > 1;
   out->Format("%d disk%s", count, count == 1 ? "" : "s");
-  if (request.path_count > 1) out->Format(" in %d files", request.path_count);
+  if (several_files) out->Format(" in %d files", request.path_count);
   out->Ascii("\n");
   WriteFiles(request, out);
   if (count == 0) return;
   out->Ascii(
-      request.path_count > 1
+      several_files
           ? "disk  file  offset      size        media      tracks  name\n"
           : "disk  offset      size        media      tracks  name\n");
-  int32_t previous_file = -1;
-  int32_t previous_offset = -1;
-  for (int32_t disk = 0; disk < count; ++disk) {
-    if (!image->SelectDisk(disk)) {
-      out->Format("%4d  (header cannot be read)\n", disk);
-      previous_file = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const DiskReport& disk = report.disks[i];
+    if (!disk.readable) {
+      out->Format("%4d  (header cannot be read)\n", i);
       continue;
     }
-    const int32_t file = image->GetDiskFile();
-    const int32_t offset = image->GetDiskOffset();
-    if (file == previous_file && offset == previous_offset) {
-      // A size field of 0 makes the scan read the same header again, up to
-      // the last disk: one line says so.
-      out->Format("%4d  to disk %d: disk %d again (its size field is 0)\n",
-                  disk, count - 1, disk - 1);
+    if (RepeatsPreviousDisk(report, i)) {
+      out->Format("%4d  to disk %d: disk %d again (its size field is 0)\n", i,
+                  count - 1, i - 1);
       break;
     }
-    previous_file = file;
-    previous_offset = offset;
-    const int32_t media = image->GetMediaType();
-    out->Format("%4d  ", disk);
-    if (request.path_count > 1) out->Format("%4d  ", file);
-    out->Format("%-10d  %-10d  0x%02x %-5s  %6d  ", offset,
-                image->GetDiskSize(), media, MediaTypeName(media),
-                CountPresentTracks(*image));
-    out->Cp932(image->GetDiskName(), TextOut::Controls::kShownEverywhere);
+    out->Format("%4d  ", i);
+    if (several_files) out->Format("%4d  ", disk.file);
+    out->Format("%-10d  %-10d  0x%02x %-5s  %6d  ", disk.offset, disk.size,
+                disk.media_type, MediaTypeName(disk.media_type),
+                disk.track_count);
+    out->Cp932(disk.name, TextOut::Controls::kShownEverywhere);
     out->Ascii("\n");
   }
 }
 
-void WriteCatalogue(D88Image* image, TextOut* out) {
-  if (image->GetDiskCount() < 2) {
+void WriteCatalogue(const ImageReport& report, TextOut* out) {
+  if (!report.has_catalogue) {
     out->Ascii("\nno catalogue: extraction needs Disk A and Disk B\n");
     return;
   }
-  const RunOutcome read = ReadCatalogue(image, catalogue_buffer);
+  const RunOutcome& read = report.catalogue;
   if (read.end == RunEnd::kComplete) {
     out->Ascii("\ncatalogue of Disk A\n");
   } else if (read.bytes_read == 0) {
@@ -137,38 +146,36 @@ void WriteCatalogue(D88Image* image, TextOut* out) {
                 read.bytes_read, kCatalogueSize, StopReason(read));
   }
   out->Ascii("entry  name       disk  trk  sec  size   verdict\n");
-  int32_t in_use = 0;
-  ForEachEntryInUse(image, [&](int32_t i, const CatalogueEntry& entry,
-                               const ExtractionPlan& plan) {
-    ++in_use;
+  for (int32_t i = 0; i < report.entry_count; ++i) {
+    const EntryReport& in_use = report.entries[i];
+    const CatalogueEntry& entry = in_use.entry;
     char verdict[96];
-    DescribeVerdict(entry, plan, verdict, sizeof verdict);
-    out->Format("%5d  ", i);
+    DescribeVerdict(entry, in_use.plan, verdict, sizeof verdict);
+    out->Format("%5d  ", in_use.index);
     out->PaddedName(entry.name, kCatalogueNameSize,
                     TextOut::Controls::kShownEverywhere);
     out->Format(
         "  %02x    %02x   %02x   %-5x  %s\n", static_cast<unsigned>(entry.disk),
         static_cast<unsigned>(entry.track), static_cast<unsigned>(entry.sector),
         static_cast<unsigned>(entry.length), verdict);
-  });
-  out->Format("%d of %d entries in use\n", in_use, kCatalogueEntryCount);
+  }
+  out->Format("%d of %d entries in use\n", report.entry_count,
+              kCatalogueEntryCount);
 }
 
-void WriteTracks(D88Image* image, TextOut* out) {
-  for (int32_t disk = 0; disk < image->GetDiskCount(); ++disk) {
-    out->Format("\ntracks of disk %d (records: C H R N data length)\n", disk);
-    if (!image->SelectDisk(disk)) continue;
-    for (int32_t t = 0; t < kTrackCount; ++t) {
-      if (!image->IsTrackPresent(t)) continue;
-      const int32_t listed = ListRecords(image, t);
-      out->Format("%5d:", t);
-      for (int32_t i = 0; i < listed && i < kMaxListedRecords; ++i) {
-        const uint8_t* id = id_buffer + 4 * i;
-        out->Format("  %02x %02x %02x %02x %d", id[0], id[1], id[2], id[3],
-                    length_buffer[i]);
+void WriteTracks(const ImageReport& report, D88Image* image, TextOut* out) {
+  for (int32_t i = 0; i < report.disk_count; ++i) {
+    out->Format("\ntracks of disk %d (records: C H R N data length)\n", i);
+    TrackRecords records(image, report.disks[i]);
+    while (records.Next()) {
+      out->Format("%5d:", records.track());
+      for (int32_t k = 0; k < records.count(); ++k) {
+        const TrackRecord record = records.record(k);
+        out->Format("  %02x %02x %02x %02x %d", record.c, record.h, record.r,
+                    record.n, record.length);
       }
-      if (listed == 0) out->Ascii("  (no record can be read)");
-      if (listed > kMaxListedRecords) out->Ascii("  (listing stops here)");
+      if (records.count() == 0) out->Ascii("  (no record can be read)");
+      if (records.more()) out->Ascii("  (listing stops here)");
       out->Ascii("\n");
     }
   }
@@ -176,136 +183,172 @@ void WriteTracks(D88Image* image, TextOut* out) {
 
 // --- JSON -------------------------------------------------------------------
 
-void WriteJsonRecords(D88Image* image, JsonWriter* json) {
+void WriteJsonRecords(D88Image* image, const DiskReport& disk,
+                      JsonWriter* json) {
   json->Key("records");
   json->BeginArray();
-  for (int32_t t = 0; t < kTrackCount; ++t) {
-    if (!image->IsTrackPresent(t)) continue;
-    const int32_t listed = ListRecords(image, t);
+  TrackRecords records(image, disk);
+  while (records.Next()) {
     json->BeginObject();
     json->Key("track");
-    json->Int(t);
+    json->Int(records.track());
     json->Key("ids");
     json->BeginArray();
-    for (int32_t i = 0; i < listed && i < kMaxListedRecords; ++i) {
-      const uint8_t* id = id_buffer + 4 * i;
+    for (int32_t k = 0; k < records.count(); ++k) {
+      const TrackRecord record = records.record(k);
       json->BeginObject();
-      const char* fields[] = {"c", "h", "r", "n"};
-      for (int32_t k = 0; k < 4; ++k) {
-        json->Key(fields[k]);
-        json->Int(id[k]);
-      }
+      json->Key("c");
+      json->Int(record.c);
+      json->Key("h");
+      json->Int(record.h);
+      json->Key("r");
+      json->Int(record.r);
+      json->Key("n");
+      json->Int(record.n);
       json->Key("length");
-      json->Int(length_buffer[i]);
+      json->Int(record.length);
       json->EndObject();
     }
     json->EndArray();
     json->Key("more");
-    json->Bool(listed > kMaxListedRecords);
+    json->Bool(records.more());
     json->EndObject();
   }
   json->EndArray();
 }
 
-void WriteJsonDisks(D88Image* image, const ReportRequest& request,
-                    JsonWriter* json) {
-  json->Key("disks");
-  json->BeginArray();
-  for (int32_t disk = 0; disk < image->GetDiskCount(); ++disk) {
-    json->BeginObject();
-    json->Key("index");
-    json->Int(disk);
-    const bool readable = image->SelectDisk(disk);
-    json->Key("readable");
-    json->Bool(readable);
-    if (readable) {
-      const int32_t file = image->GetDiskFile();
-      json->Key("file");
-      json->Int(file);
-      json->Key("path");
-      json->String(file < request.path_count ? request.paths[file] : "");
-      json->Key("offset");
-      json->Int(image->GetDiskOffset());
-      json->Key("size");
-      json->Int(image->GetDiskSize());
-      json->Key("media_type");
-      json->Int(image->GetMediaType());
-      json->Key("media");
-      json->String(MediaTypeName(image->GetMediaType()));
-      json->Key("name");
-      json->Cp932String(image->GetDiskName());
-      json->Key("name_hex");
-      json->HexString(image->GetDiskName());
-      json->Key("tracks");
-      json->BeginArray();
-      for (int32_t t = 0; t < kTrackCount; ++t) {
-        if (image->IsTrackPresent(t)) json->Int(t);
-      }
-      json->EndArray();
-      if (request.tracks) WriteJsonRecords(image, json);
-    }
-    json->EndObject();
-  }
-  json->EndArray();
-}
-
-void WriteJsonCatalogue(D88Image* image, JsonWriter* json) {
-  json->Key("catalogue");
-  if (image->GetDiskCount() < 2) {
-    json->Null();
-    json->Key("entries");
-    json->BeginArray();
-    json->EndArray();
-    return;
-  }
-  const RunOutcome read = ReadCatalogue(image, catalogue_buffer);
+void WriteJsonDisk(const ImageReport& report, const DiskReport& disk,
+                   D88Image* image, JsonWriter* json) {
+  const ReportRequest& request = report.request;
   json->BeginObject();
-  json->Key("complete");
-  json->Bool(read.end == RunEnd::kComplete);
-  json->Key("bytes_read");
-  json->Int(read.bytes_read);
-  json->Key("reason");
-  if (read.end == RunEnd::kComplete) {
-    json->Null();
-  } else {
-    json->String(StopReason(read));
+  json->Key("index");
+  json->Int(disk.index);
+  json->Key("readable");
+  json->Bool(disk.readable);
+  if (disk.readable) {
+    json->Key("file");
+    json->Int(disk.file);
+    json->Key("path");
+    json->String(disk.file < request.path_count ? request.paths[disk.file]
+                                                : "");
+    json->Key("offset");
+    json->Int(disk.offset);
+    json->Key("size");
+    json->Int(disk.size);
+    json->Key("media_type");
+    json->Int(disk.media_type);
+    json->Key("media");
+    json->String(MediaTypeName(disk.media_type));
+    json->Key("name");
+    json->Cp932String(disk.name);
+    json->Key("name_hex");
+    json->HexString(disk.name);
+    json->Key("tracks");
+    json->BeginArray();
+    for (int32_t t = 0; t < disk.track_count; ++t) json->Int(disk.tracks[t]);
+    json->EndArray();
+    if (request.tracks) WriteJsonRecords(image, disk, json);
   }
   json->EndObject();
-  json->Key("entries");
-  json->BeginArray();
-  ForEachEntryInUse(image, [&](int32_t i, const CatalogueEntry& entry,
-                               const ExtractionPlan& plan) {
+}
+
+void WriteJsonCatalogue(const ImageReport& report, JsonWriter* json) {
+  json->Key("catalogue");
+  if (!report.has_catalogue) {
+    json->Null();
+  } else {
+    const RunOutcome& read = report.catalogue;
+    const bool complete = read.end == RunEnd::kComplete;
     json->BeginObject();
-    json->Key("index");
-    json->Int(i);
-    json->Key("name");
-    json->Cp932String(entry.name);
-    json->Key("name_hex");
-    json->HexString(entry.name);
-    json->Key("disk");
-    json->Int(entry.disk);
-    json->Key("track");
-    json->Int(entry.track);
-    json->Key("sector");
-    json->Int(entry.sector);
-    json->Key("size");
-    json->Int(entry.length);
-    json->Key("verdict");
-    json->String(VerdictWord(plan));
+    json->Key("complete");
+    json->Bool(complete);
     json->Key("bytes_read");
-    json->Int(plan.run.bytes_read);
+    json->Int(read.bytes_read);
     json->Key("reason");
-    if (HasReason(plan)) {
-      json->String(StopReason(plan.run));
-    } else {
+    if (complete) {
       json->Null();
+    } else {
+      json->String(StopReason(read));
     }
     json->EndObject();
-  });
-  json->EndArray();
+  }
+}
+
+void WriteJsonEntry(const EntryReport& in_use, JsonWriter* json) {
+  const CatalogueEntry& entry = in_use.entry;
+  json->BeginObject();
+  json->Key("index");
+  json->Int(in_use.index);
+  json->Key("name");
+  json->Cp932String(entry.name);
+  json->Key("name_hex");
+  json->HexString(entry.name);
+  json->Key("disk");
+  json->Int(entry.disk);
+  json->Key("track");
+  json->Int(entry.track);
+  json->Key("sector");
+  json->Int(entry.sector);
+  json->Key("size");
+  json->Int(entry.length);
+  json->Key("verdict");
+  json->String(VerdictWord(in_use.plan));
+  json->Key("bytes_read");
+  json->Int(in_use.plan.run.bytes_read);
+  json->Key("reason");
+  const char* reason = VerdictReason(in_use.plan);
+  if (reason != nullptr) {
+    json->String(reason);
+  } else {
+    json->Null();
+  }
+  json->EndObject();
 }
 
 }  // namespace
+
+void BuildImageReport(D88Image* image, const ReportRequest& request,
+                      ImageReport* report) {
+  report->request = request;
+  report->disk_count = image->GetDiskCount();
+  for (int32_t i = 0; i < report->disk_count; ++i) {
+    DiskReport* disk = &report->disks[i];
+    *disk = DiskReport();
+    disk->index = i;
+    if (image->SelectDisk(i)) ReportSelectedDisk(*image, disk);
+  }
+  report->has_catalogue = false;
+  report->catalogue = {RunEnd::kEmpty, 0};
+  report->entry_count = 0;
+  if (report->disk_count >= 2) ReportCatalogue(image, report);
+}
+
+TrackRecords::TrackRecords(D88Image* image, const DiskReport& disk)
+    : image_(image),
+      disk_(&disk),
+      selected_(disk.readable && image->SelectDisk(disk.index)),
+      next_(0),
+      track_(-1),
+      listed_(0) {}
+
+bool TrackRecords::Next() {
+  if (!selected_ || next_ >= disk_->track_count) return false;
+  track_ = disk_->tracks[next_++];
+  listed_ = image_->GetTrackSectorIds(
+                track_, ids_, static_cast<int32_t>(sizeof ids_), lengths_) /
+            4;
+  return true;
+}
+
+int32_t TrackRecords::count() const {
+  return listed_ < kMaxListedRecords ? listed_ : kMaxListedRecords;
+}
+
+TrackRecord TrackRecords::record(int32_t i) const {
+  D88_CHECK(i >= 0 && i < count());
+  const uint8_t* id = ids_ + 4 * i;
+  return {id[0], id[1], id[2], id[3], lengths_[i]};
+}
 
 const char* MediaTypeName(int32_t media_type) {
   switch (media_type) {
@@ -324,36 +367,48 @@ void DescribeVerdict(const CatalogueEntry& entry, const ExtractionPlan& plan,
                      char* text, int32_t size) {
   const size_t room = static_cast<size_t>(size);
   const char* word = VerdictWord(plan);
+  const char* reason = VerdictReason(plan);
   if (plan.partial()) {
     std::snprintf(text, room, "%s %d/%d (%s)", word, plan.run.bytes_read,
-                  entry.length, StopReason(plan.run));
-  } else if (HasReason(plan)) {
-    std::snprintf(text, room, "%s (%s)", word, StopReason(plan.run));
+                  entry.length, reason);
+  } else if (reason != nullptr) {
+    std::snprintf(text, room, "%s (%s)", word, reason);
   } else {
     std::snprintf(text, room, "%s", word);
   }
 }
 
-void WriteImageReport(D88Image* image, const ReportRequest& request,
-                      TextOut* out) {
-  WriteDisks(image, request, out);
-  WriteCatalogue(image, out);
-  if (request.tracks) WriteTracks(image, out);
+void WriteTextReport(const ImageReport& report, D88Image* image, TextOut* out) {
+  WriteDisks(report, out);
+  WriteCatalogue(report, out);
+  if (report.request.tracks) WriteTracks(report, image, out);
 }
 
-void WriteJsonReport(D88Image* image, const ReportRequest& request,
-                     TextOut* out) {
+void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out) {
+  const ReportRequest& request = report.request;
   JsonWriter json(out);
   json.BeginObject();
   json.Key("files");
   json.BeginArray();
-  for (int32_t i = 0; i < request.path_count; ++i)
+  for (int32_t i = 0; i < request.path_count; ++i) {
     json.String(request.paths[i]);
+  }
   json.EndArray();
   json.Key("disk_count");
-  json.Int(image->GetDiskCount());
-  WriteJsonDisks(image, request, &json);
-  WriteJsonCatalogue(image, &json);
+  json.Int(report.disk_count);
+  json.Key("disks");
+  json.BeginArray();
+  for (int32_t i = 0; i < report.disk_count; ++i) {
+    WriteJsonDisk(report, report.disks[i], image, &json);
+  }
+  json.EndArray();
+  WriteJsonCatalogue(report, &json);
+  json.Key("entries");
+  json.BeginArray();
+  for (int32_t i = 0; i < report.entry_count; ++i) {
+    WriteJsonEntry(report.entries[i], &json);
+  }
+  json.EndArray();
   json.EndObject();
   json.End();
 }

@@ -3,6 +3,12 @@
 // The report of d88info: the disks of an image, what the extraction does with
 // each catalogue entry and why, and optionally every track's records; as text
 // for people or as one JSON document for scripts.
+//
+// The report is gathered once into an ImageReport and then written in either
+// form, so that the two cannot disagree. The tracks' records are not part of
+// it: 64 disks of 164 tracks of up to 256 listed records would not fit in
+// fixed storage, so both forms read them a track at a time through
+// TrackRecords.
 
 #ifndef TOOL_INFO_H_
 #define TOOL_INFO_H_
@@ -15,11 +21,100 @@
 
 namespace d88 {
 
+// A track may hold up to 65,535 records; a listing stops after this many
+// rather than flood the report, and says so.
+constexpr int32_t kMaxListedRecords = 256;
+
 // What the report covers.
 struct ReportRequest {
   const char* const* paths;  // the image files, in the order they were opened
   int32_t path_count;
   bool tracks;  // also every present track's records
+};
+
+// One disk, as its header says.
+struct DiskReport {
+  int32_t index;
+  bool readable;   // false when its header can no longer be read; the fields
+                   // below are then zero
+  int32_t file;    // which image file holds it, an index into the paths
+  int32_t offset;  // of its header, in its file
+  int32_t size;    // its size field
+  int32_t media_type;
+  char name[kDiskNameSize + 1];  // zero-terminated code page 932 bytes
+  int32_t track_count;           // present tracks
+  uint8_t tracks[kTrackCount];   // the present track numbers, ascending
+};
+
+// A catalogue entry in use, and what the extraction does with it.
+struct EntryReport {
+  int32_t index;  // in the catalogue, 0 to 117
+  CatalogueEntry entry;
+  ExtractionPlan plan;
+};
+
+// Everything the report says except the tracks' records. About 19 KB: keep
+// it out of small stacks.
+struct ImageReport {
+  ReportRequest request;
+  int32_t disk_count;
+  DiskReport disks[kMaxDisks];  // the first disk_count are filled
+  bool has_catalogue;  // false with fewer than two disks; then no entries
+  RunOutcome catalogue;
+  int32_t entry_count;  // entries in use: not all 16 bytes zero
+  EntryReport entries[kCatalogueEntryCount];  // the first entry_count are
+                                              // filled, in catalogue order
+};
+
+// Fills report from image, which may be open or not (then it has no disks):
+// every disk, and with two disks or more the catalogue and every entry in
+// use with its plan. Reads the image and leaves some disk selected. Requires
+// request.paths to outlive report.
+void BuildImageReport(D88Image* image, const ReportRequest& request,
+                      ImageReport* report);
+
+// One record of a track, as the walk meets it.
+struct TrackRecord {
+  uint8_t c, h, r, n;
+  int32_t length;  // its data length field
+};
+
+// The records of one disk's present tracks, a track at a time, in track
+// order; each track's records in the order the reader walks them, up to
+// kMaxListedRecords. Both forms of the report list records through it.
+class TrackRecords {
+ public:
+  // Selects disk.index on image unless the disk is not readable. Requires
+  // image to be the one disk was reported from, both to outlive the walk,
+  // and no other use of image while the walk lasts.
+  TrackRecords(D88Image* image, const DiskReport& disk);
+
+  // Lists the next present track. Returns false when none is left, or when
+  // the disk cannot be selected.
+  bool Next();
+
+  // The track Next listed last.
+  int32_t track() const { return track_; }
+
+  // Records listed on that track, 0 to kMaxListedRecords.
+  int32_t count() const;
+
+  // True when the track holds more records than were listed.
+  bool more() const { return listed_ > kMaxListedRecords; }
+
+  // Record i of the track. Requires 0 <= i < count().
+  TrackRecord record(int32_t i) const;
+
+ private:
+  D88Image* image_;
+  const DiskReport* disk_;
+  bool selected_;
+  int32_t next_;  // index into disk_->tracks of the track to list next
+  int32_t track_;
+  int32_t listed_;  // kMaxListedRecords + 1 when the track holds more
+  // One record more than is listed, to know whether there are more.
+  uint8_t ids_[4 * (kMaxListedRecords + 1)];
+  int32_t lengths_[kMaxListedRecords + 1];
 };
 
 // The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
@@ -31,17 +126,17 @@ const char* MediaTypeName(int32_t media_type);
 void DescribeVerdict(const CatalogueEntry& entry, const ExtractionPlan& plan,
                      char* text, int32_t size);
 
-// Writes the report on the open image to out as text: the files when there
-// are several, one line per disk (a run of disks that repeat one header as
-// one line), then the catalogue entries in use with their verdicts; with
-// request.tracks, also one line per present track listing its records.
-void WriteImageReport(D88Image* image, const ReportRequest& request,
-                      TextOut* out);
+// Writes report to out as text: the files when there are several, one line
+// per disk (a run of disks that repeat one header as one line), then the
+// catalogue entries in use with their verdicts; with request.tracks, also
+// one line per present track listing its records, read from image.
+// Requires image to be the one report was built from.
+void WriteTextReport(const ImageReport& report, D88Image* image, TextOut* out);
 
 // Writes the same report as one JSON document; every disk is listed. The
-// README gives its fields.
-void WriteJsonReport(D88Image* image, const ReportRequest& request,
-                     TextOut* out);
+// README gives its fields. Requires image to be the one report was built
+// from.
+void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out);
 
 }  // namespace d88
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/check.h"
 #include "port/text.h"
 
 namespace d88 {
@@ -56,43 +57,63 @@ size_t DecodeUtf8(const uint8_t* text, size_t size, uint32_t* code_point) {
 }  // namespace
 
 JsonWriter::JsonWriter(TextOut* out)
-    : out_(out), depth_(0), first_(), after_key_(false), pending_size_(0) {}
+    : out_(out),
+      depth_(0),
+      first_(),
+      object_(),
+      after_key_(false),
+      has_value_(false),
+      pending_size_(0) {}
 
 void JsonWriter::BeforeValue() {
-  if (after_key_) {
+  if (depth_ == 0) {
+    D88_CHECK(!has_value_);  // a document holds one value
+    has_value_ = true;
+    return;
+  }
+  if (object_[depth_ - 1]) {
+    D88_CHECK(after_key_);  // in an object, a value follows its Key
     after_key_ = false;
     return;
   }
-  if (depth_ > 0) {
-    if (!first_[depth_ - 1]) out_->Ascii(",");
-    first_[depth_ - 1] = false;
-  }
+  Separate();
 }
 
-void JsonWriter::BeginObject() {
+void JsonWriter::Separate() {
+  if (!first_[depth_ - 1]) out_->Ascii(",");
+  first_[depth_ - 1] = false;
+}
+
+void JsonWriter::Open(const char* bracket, bool object) {
+  D88_CHECK(depth_ < kMaxDepth);
   BeforeValue();
-  out_->Ascii("{");
-  first_[depth_++] = true;
+  out_->Ascii(bracket);
+  first_[depth_] = true;
+  object_[depth_] = object;
+  ++depth_;
 }
 
-void JsonWriter::EndObject() {
+void JsonWriter::Close(const char* bracket, bool object) {
+  D88_CHECK(depth_ > 0);
+  D88_CHECK(object_[depth_ - 1] == object);  // the kind its Begin opened
+  D88_CHECK(!after_key_);
   --depth_;
-  out_->Ascii("}");
+  out_->Ascii(bracket);
 }
 
-void JsonWriter::BeginArray() {
-  BeforeValue();
-  out_->Ascii("[");
-  first_[depth_++] = true;
-}
+void JsonWriter::BeginObject() { Open("{", true); }
 
-void JsonWriter::EndArray() {
-  --depth_;
-  out_->Ascii("]");
-}
+void JsonWriter::EndObject() { Close("}", true); }
+
+void JsonWriter::BeginArray() { Open("[", false); }
+
+void JsonWriter::EndArray() { Close("]", false); }
 
 void JsonWriter::Key(const char* key) {
-  String(key);
+  D88_CHECK(depth_ > 0 && object_[depth_ - 1]);
+  D88_CHECK(!after_key_);
+  Separate();
+  QuotedString(key, std::strlen(key));
   out_->Ascii(":");
   after_key_ = true;
 }
@@ -138,6 +159,10 @@ void JsonWriter::String(const char* utf8) { String(utf8, std::strlen(utf8)); }
 
 void JsonWriter::String(const char* utf8, size_t size) {
   BeforeValue();
+  QuotedString(utf8, size);
+}
+
+void JsonWriter::QuotedString(const char* utf8, size_t size) {
   out_->Ascii("\"");
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(utf8);
   for (size_t at = 0; at < size;) {
@@ -187,6 +212,10 @@ void JsonWriter::Null() {
   out_->Ascii("null");
 }
 
-void JsonWriter::End() { out_->Ascii("\n"); }
+void JsonWriter::End() {
+  D88_CHECK(has_value_);
+  D88_CHECK(depth_ == 0);
+  out_->Ascii("\n");
+}
 
 }  // namespace d88

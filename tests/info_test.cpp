@@ -1,0 +1,493 @@
+// SPDX-License-Identifier: MIT
+
+#include "tool/info.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace d88 {
+namespace {
+
+using d88test::Bytes;
+using d88test::DiskBuilder;
+
+// text, then spaces up to width.
+std::string Padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+// True when text holds line as a whole line.
+bool HasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// A line of the text report, and the JSON object that says the same.
+struct Said {
+  std::string line;
+  std::string object;
+};
+
+// Expects the text report to hold every line as a whole line, and the JSON
+// one every object.
+void ExpectBothSay(const std::string& text, const std::string& json,
+                   const std::vector<Said>& said) {
+  for (const Said& s : said) {
+    EXPECT_TRUE(HasLine(text, s.line)) << s.line << "\nin\n" << text;
+    EXPECT_NE(json.find(s.object), std::string::npos) << s.object << "\nin\n"
+                                                      << json;
+  }
+}
+
+class InfoTest : public ::testing::Test {
+ protected:
+  // Writes bytes to a file, opens it and builds its report.
+  void Report(const Bytes& bytes, bool tracks = false) {
+    ASSERT_TRUE(d88test::WriteBytes(path_, bytes));
+    ASSERT_TRUE(image_->Open(path_.c_str()));
+    BuildImageReport(image_.get(), {paths_, 1, tracks}, report_.get());
+  }
+
+  std::string Text() {
+    return d88test::WrittenText([&](std::FILE* file) {
+      TextOut out(file);
+      WriteTextReport(*report_, image_.get(), &out);
+      EXPECT_TRUE(out.ok());
+    });
+  }
+
+  std::string Json() {
+    return d88test::WrittenText([&](std::FILE* file) {
+      TextOut out(file);
+      WriteJsonReport(*report_, image_.get(), &out);
+      EXPECT_TRUE(out.ok());
+    });
+  }
+
+  // Every track TrackRecords lists for disk, as "track:count:more".
+  std::vector<std::string> Walk(const DiskReport& disk) {
+    std::vector<std::string> tracks;
+    TrackRecords records(image_.get(), disk);
+    while (records.Next()) {
+      tracks.push_back(std::to_string(records.track()) + ":" +
+                       std::to_string(records.count()) + ":" +
+                       (records.more() ? "more" : "all"));
+    }
+    return tracks;
+  }
+
+  d88test::TempDir dir_;
+  const std::string path_ = dir_.File("image.d88");
+  const char* paths_[1] = {"image.d88"};
+  std::unique_ptr<ReaderCache> cache_ = std::make_unique<ReaderCache>();
+  std::unique_ptr<D88Image> image_ = std::make_unique<D88Image>(cache_.get());
+  std::unique_ptr<ImageReport> report_ = std::make_unique<ImageReport>();
+};
+
+// --- The report value -------------------------------------------------------
+
+TEST_F(InfoTest, ReportHoldsEveryDiskAndEveryEntryInUse) {
+  Report(d88test::EveryVerdictImage());
+  const ImageReport& report = *report_;
+  EXPECT_EQ(report.request.paths, paths_);
+  ASSERT_EQ(report.disk_count, 2);
+  const DiskReport& a = report.disks[0];
+  EXPECT_EQ(a.index, 0);
+  EXPECT_TRUE(a.readable);
+  EXPECT_EQ(a.file, 0);
+  EXPECT_EQ(a.offset, 0);
+  EXPECT_STREQ(a.name, "A");
+  EXPECT_EQ(std::vector<int>(a.tracks, a.tracks + a.track_count),
+            (std::vector<int>{1, 2, 4}));
+  const DiskReport& b = report.disks[1];
+  EXPECT_EQ(b.index, 1);
+  EXPECT_EQ(b.offset, a.size);
+  EXPECT_STREQ(b.name, "B");
+  EXPECT_EQ(std::vector<int>(b.tracks, b.tracks + b.track_count),
+            (std::vector<int>{0, 1}));
+  EXPECT_TRUE(report.has_catalogue);
+  EXPECT_EQ(report.catalogue.end, RunEnd::kComplete);
+  ASSERT_EQ(report.entry_count, 11);
+  const struct {
+    const char* name;
+    Action action;
+    RunEnd end;
+    int32_t bytes_read;
+  } expected[] = {
+      {"OK", Action::kWrite, RunEnd::kComplete, 2048},
+      {"GAP", Action::kWrite, RunEnd::kNoTrack, 2048},
+      {"SHORTTAIL", Action::kWrite, RunEnd::kSectorShort, 1024},
+      {"EMPTY", Action::kNone, RunEnd::kEmpty, 0},
+      {"FAR", Action::kUnreadable, RunEnd::kNoDisk, 0},
+      {"NOTRACK", Action::kUnreadable, RunEnd::kNoTrack, 0},
+      {"NOSECTOR", Action::kUnreadable, RunEnd::kSectorMissing, 0},
+      {"SHORT1ST", Action::kUnreadable, RunEnd::kSectorShort, 0},
+      {"..", Action::kRefuseName, RunEnd::kComplete, 1024},
+      {"B", Action::kWrite, RunEnd::kComplete, 1024},
+      {"CUTEND", Action::kWrite, RunEnd::kCutShort, 1024},
+  };
+  for (int32_t i = 0; i < report.entry_count; ++i) {
+    const EntryReport& entry = report.entries[i];
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(entry.index, i);
+    EXPECT_STREQ(entry.entry.name, expected[i].name);
+    EXPECT_EQ(entry.plan.action, expected[i].action);
+    EXPECT_EQ(entry.plan.run.end, expected[i].end);
+    EXPECT_EQ(entry.plan.run.bytes_read, expected[i].bytes_read);
+  }
+}
+
+TEST_F(InfoTest, EntriesInUseKeepTheirCatalogueIndex) {
+  // Entries 0 and 1 moved to 5 and 117; the rest stays zero.
+  const Bytes two =
+      d88test::CatalogueBytes({{"FIVE", 0, 2, 1, 1}, {"LAST", 1, 0, 1, 0}});
+  Bytes catalogue(two.size(), 0);
+  std::copy(two.begin() + 160, two.begin() + 176, catalogue.begin() + 240);
+  std::copy(two.begin() + 176, two.begin() + 192, catalogue.end() - 16);
+  DiskBuilder a("A");
+  d88test::AddCatalogueTrack(&a, catalogue);
+  Report(d88test::Concat({a.Build(), DiskBuilder("B").Build()}));
+  ASSERT_EQ(report_->entry_count, 2);
+  EXPECT_EQ(report_->entries[0].index, 5);
+  EXPECT_STREQ(report_->entries[0].entry.name, "FIVE");
+  EXPECT_EQ(report_->entries[1].index, 117);
+  EXPECT_STREQ(report_->entries[1].entry.name, "LAST");
+}
+
+TEST_F(InfoTest, NoImageNoDisksNoCatalogue) {
+  BuildImageReport(image_.get(), {paths_, 1, true}, report_.get());
+  EXPECT_EQ(report_->disk_count, 0);
+  EXPECT_FALSE(report_->has_catalogue);
+  EXPECT_EQ(report_->entry_count, 0);
+  EXPECT_EQ(Text(),
+            "0 disks\n"
+            "\n"
+            "no catalogue: extraction needs Disk A and Disk B\n");
+  EXPECT_EQ(Json(),
+            "{\"files\":[\"image.d88\"],\"disk_count\":0,\"disks\":[],"
+            "\"catalogue\":null,\"entries\":[]}\n");
+}
+
+// --- Both forms say the same ------------------------------------------------
+
+TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryEntry) {
+  Report(d88test::EveryVerdictImage());
+  const std::string text = Text();
+  const std::string json = Json();
+  const std::vector<Said> said = {
+      {"    0  OK         00    02   01   800    ok",
+       R"({"index":0,"name":"OK","name_hex":"4f4b","disk":0,"track":2,)"
+       R"("sector":1,"size":2048,"verdict":"ok","bytes_read":2048,)"
+       R"("reason":null})"},
+      {"    1  GAP        00    02   04   1000   partial 2048/4096 "
+       "(track absent)",
+       R"({"index":1,"name":"GAP","name_hex":"474150","disk":0,"track":2,)"
+       R"("sector":4,"size":4096,"verdict":"partial","bytes_read":2048,)"
+       R"("reason":"track absent"})"},
+      {"    2  SHORTTAIL  00    04   01   c00    partial 1024/3072 "
+       "(short sector)",
+       R"({"index":2,"name":"SHORTTAIL","name_hex":"53484f52545441494c",)"
+       R"("disk":0,"track":4,"sector":1,"size":3072,"verdict":"partial",)"
+       R"("bytes_read":1024,"reason":"short sector"})"},
+      {"    3  EMPTY      00    02   01   0      nothing (empty)",
+       R"({"index":3,"name":"EMPTY","name_hex":"454d505459","disk":0,)"
+       R"("track":2,"sector":1,"size":0,"verdict":"nothing","bytes_read":0,)"
+       R"("reason":"empty"})"},
+      {"    4  FAR        02    02   01   400    nothing (disk out of "
+       "range)",
+       R"({"index":4,"name":"FAR","name_hex":"464152","disk":2,"track":2,)"
+       R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
+       R"("reason":"disk out of range"})"},
+      {"    5  NOTRACK    01    09   01   400    nothing (track absent)",
+       R"({"index":5,"name":"NOTRACK","name_hex":"4e4f545241434b","disk":1,)"
+       R"("track":9,"sector":1,"size":1024,"verdict":"nothing",)"
+       R"("bytes_read":0,"reason":"track absent"})"},
+      {"    6  NOSECTOR   00    02   06   400    nothing (first sector not "
+       "found)",
+       R"({"index":6,"name":"NOSECTOR","name_hex":"4e4f534543544f52",)"
+       R"("disk":0,"track":2,"sector":6,"size":1024,"verdict":"nothing",)"
+       R"("bytes_read":0,"reason":"first sector not found"})"},
+      {"    7  SHORT1ST   00    04   02   400    nothing (first sector "
+       "short)",
+       R"({"index":7,"name":"SHORT1ST","name_hex":"53484f5254315354",)"
+       R"("disk":0,"track":4,"sector":2,"size":1024,"verdict":"nothing",)"
+       R"("bytes_read":0,"reason":"first sector short"})"},
+      {"    8  ..         00    02   01   400    refused name",
+       R"({"index":8,"name":"..","name_hex":"2e2e","disk":0,"track":2,)"
+       R"("sector":1,"size":1024,"verdict":"refused name","bytes_read":1024,)"
+       R"("reason":null})"},
+      {"    9  B          01    00   01   400    ok",
+       R"({"index":9,"name":"B","name_hex":"42","disk":1,"track":0,)"
+       R"("sector":1,"size":1024,"verdict":"ok","bytes_read":1024,)"
+       R"("reason":null})"},
+      {"   10  CUTEND     01    01   01   800    partial 1024/2048 (sector "
+       "cut short by the end of the file)",
+       R"({"index":10,"name":"CUTEND","name_hex":"435554454e44","disk":1,)"
+       R"("track":1,"sector":1,"size":2048,"verdict":"partial",)"
+       R"("bytes_read":1024,"reason":"sector cut short by the end of the )"
+       R"(file"})"},
+  };
+  ExpectBothSay(text, json, said);
+  EXPECT_TRUE(HasLine(text, "11 of 118 entries in use"));
+  EXPECT_NE(json.find(R"("entries":[{"index":0,)"), std::string::npos);
+  EXPECT_EQ(json.substr(json.size() - 4), "}]}\n");
+}
+
+TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
+  DiskBuilder a("FIRST DISK", 0x10);
+  a.AddFileTrack(2, 0).AddFileTrack(7, 0);
+  const Bytes first = a.Build();
+  const Bytes image =
+      d88test::Concat({first, DiskBuilder("\x83\x66\x01", 0x20).Build(),
+                       DiskBuilder("X", 0x33).Build()});
+  Report(image);
+  const std::string second = std::to_string(first.size());
+  const std::string third = std::to_string(first.size() + 688);
+  const std::string text = Text();
+  const std::string json = Json();
+  const std::vector<Said> said = {
+      {"   0  0           " + Padded(second, 10) +
+           "  0x10 2DD         2  FIRST DISK",
+       R"({"index":0,"readable":true,"file":0,"path":"image.d88","offset":0,)"
+       R"("size":)" +
+           second +
+           R"(,"media_type":16,"media":"2DD","name":"FIRST DISK",)"
+           R"("name_hex":"4649525354204449534b","tracks":[2,7]})"},
+      // A control character shows as '?' in text, escaped in JSON.
+      {"   1  " + Padded(second, 10) +
+           "  688         0x20 2HD         0  \x83\x66?",
+       R"({"index":1,"readable":true,"file":0,"path":"image.d88","offset":)" +
+           second +
+           R"(,"size":688,"media_type":32,"media":"2HD",)"
+           "\"name\":\"\xE3\x83\x87\\u0001\","
+           R"("name_hex":"836601","tracks":[]})"},
+      {"   2  " + Padded(third, 10) + "  688         0x33 unknown       0  X",
+       R"({"index":2,"readable":true,"file":0,"path":"image.d88","offset":)" +
+           third +
+           R"(,"size":688,"media_type":51,"media":"unknown","name":"X",)"
+           R"("name_hex":"58","tracks":[]})"},
+  };
+  ExpectBothSay(text, json, said);
+  EXPECT_EQ(text.substr(0, 8), "3 disks\n");
+  EXPECT_EQ(json.substr(0, 45),
+            R"({"files":["image.d88"],"disk_count":3,"disks")");
+}
+
+TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
+  const Bytes catalogue = d88test::CatalogueBytes({{"X", 0, 2, 1, 1}});
+  DiskBuilder complete("A");
+  d88test::AddCatalogueTrack(&complete, catalogue);
+  DiskBuilder half("A");  // only sector 1 of the two
+  half.AddSector(1, 0, 1, 1, 3,
+                 Bytes(catalogue.begin(), catalogue.begin() + 1024));
+  const Bytes b = DiskBuilder("B").Build();
+  const struct {
+    Bytes image;
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {DiskBuilder("A").Build(),
+       "\nno catalogue: extraction needs Disk A and Disk B\n",
+       R"("catalogue":null,"entries":[]})"},
+      {d88test::Concat({complete.Build(), b}),
+       "\ncatalogue of Disk A\n"
+       "entry  name       disk  trk  sec  size   verdict\n",
+       R"("catalogue":{"complete":true,"bytes_read":2048,"reason":null},)"},
+      {d88test::Concat({half.Build(), b}),
+       "\ncatalogue of Disk A: 1024 of 2048 bytes read (sector not found)\n",
+       R"("catalogue":{"complete":false,"bytes_read":1024,)"
+       R"("reason":"sector not found"},)"},
+      {d88test::Concat({DiskBuilder("A").Build(), b}),
+       "\ncatalogue of Disk A: not read (track absent)\n"
+       "entry  name       disk  trk  sec  size   verdict\n"
+       "0 of 118 entries in use\n",
+       R"("catalogue":{"complete":false,"bytes_read":0,)"
+       R"("reason":"track absent"},"entries":[]})"},
+  };
+  for (const auto& c : cases) {
+    Report(c.image);
+    EXPECT_NE(Text().find(c.text), std::string::npos) << c.text;
+    EXPECT_NE(Json().find(c.json), std::string::npos) << c.json;
+  }
+}
+
+TEST_F(InfoTest, TextAndJsonListTheSameRecords) {
+  DiskBuilder a("A");
+  a.AddSector(5, 2, 1, 9, 1, Bytes(256, 0))
+      .AddSector(5, 2, 1, 3, 3, Bytes(1000, 0));
+  for (int i = 0; i < 257; ++i) a.AddSector(6, 3, 0, i % 256, 0, {});
+  const Bytes b = DiskBuilder("B").Build();
+  // Track 9 starts where the image ends: a present track without a record.
+  a.SetTrackOffset(9, static_cast<uint32_t>(a.Build().size()));
+  Report(d88test::Concat({b, a.Build()}), true);
+  const std::string text = Text();
+  const std::string json = Json();
+  std::string listed_text = "    6:";
+  std::string listed_json = R"({"track":6,"ids":[)";
+  for (int i = 0; i < 256; ++i) {
+    char record[32];
+    std::snprintf(record, sizeof record, "  03 00 %02x 00 0", i);
+    listed_text += record;
+    listed_json += (i == 0 ? "" : ",") + std::string(R"({"c":3,"h":0,"r":)") +
+                   std::to_string(i) + R"(,"n":0,"length":0})";
+  }
+  const std::vector<Said> said = {
+      {"    5:  02 01 09 01 256  02 01 03 03 1000",
+       R"({"track":5,"ids":[{"c":2,"h":1,"r":9,"n":1,"length":256},)"
+       R"({"c":2,"h":1,"r":3,"n":3,"length":1000}],"more":false})"},
+      {listed_text + "  (listing stops here)",
+       listed_json + "],\"more\":true}"},
+      {"    9:  (no record can be read)",
+       R"({"track":9,"ids":[],"more":false})"},
+  };
+  ExpectBothSay(text, json, said);
+  // Disk B has no present track; its heading still shows.
+  EXPECT_NE(text.find("\ntracks of disk 0 (records: C H R N data length)\n"
+                      "\ntracks of disk 1 (records: C H R N data length)\n"
+                      "    5:"),
+            std::string::npos);
+  EXPECT_NE(json.find(R"("tracks":[],"records":[]})"), std::string::npos);
+}
+
+// --- TrackRecords -----------------------------------------------------------
+
+TEST_F(InfoTest, TrackRecordsListPresentTracksInOrder) {
+  DiskBuilder a("A");
+  for (int count : {255, 256, 257}) {
+    for (int i = 0; i < count; ++i) a.AddSector(count - 250, 0, 0, 1, 0, {});
+  }
+  a.AddSector(0, 0, 0, 1, 3, Bytes(1024, 0));
+  // Track 163 starts where the image ends: a present track without a record.
+  a.SetTrackOffset(163, static_cast<uint32_t>(a.Build().size()));
+  Report(d88test::Concat({DiskBuilder("B").Build(), a.Build()}), true);
+  EXPECT_TRUE(Walk(report_->disks[0]).empty());
+  EXPECT_EQ(Walk(report_->disks[1]),
+            (std::vector<std::string>{"0:1:all", "5:255:all", "6:256:all",
+                                      "7:256:more", "163:0:all"}));
+  TrackRecords records(image_.get(), report_->disks[1]);
+  ASSERT_TRUE(records.Next());
+  const TrackRecord record = records.record(0);
+  EXPECT_EQ(record.c, 0);
+  EXPECT_EQ(record.h, 0);
+  EXPECT_EQ(record.r, 1);
+  EXPECT_EQ(record.n, 3);
+  EXPECT_EQ(record.length, 1024);
+}
+
+TEST_F(InfoTest, TrackRecordsOfADiskThatCannotBeSelectedAreNone) {
+  DiskBuilder a("A");
+  a.AddFileTrack(0, 0);
+  Report(a.Build(), true);
+  DiskReport unreadable = report_->disks[0];
+  unreadable.readable = false;
+  EXPECT_TRUE(Walk(unreadable).empty());
+  DiskReport gone = report_->disks[0];
+  gone.index = 1;  // the image holds no such disk
+  EXPECT_TRUE(Walk(gone).empty());
+  EXPECT_EQ(Walk(report_->disks[0]), (std::vector<std::string>{"0:5:all"}));
+}
+
+using InfoDeathTest = InfoTest;
+
+TEST_F(InfoDeathTest, ARecordBeyondTheListingIsRefused) {
+  DiskBuilder a("A");
+  a.AddFileTrack(0, 0);
+  Report(a.Build(), true);
+  TrackRecords records(image_.get(), report_->disks[0]);
+  ASSERT_TRUE(records.Next());
+  ASSERT_EQ(records.count(), 5);
+  EXPECT_DEATH(records.record(5), "check failed: i >= 0 && i < count\\(\\)");
+  EXPECT_DEATH(records.record(-1), "check failed");
+}
+
+// --- Values that no image in a test makes -----------------------------------
+
+// Disks as a hand-made report holds them, each at offset * 1000 of file 0.
+void SetDisks(ImageReport* report, const std::vector<int>& offsets) {
+  ASSERT_LE(offsets.size(), 10u);
+  report->disk_count = static_cast<int32_t>(offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    DiskReport& disk = report->disks[i];
+    disk = DiskReport();
+    disk.index = static_cast<int32_t>(i);
+    disk.readable = offsets[i] >= 0;
+    if (!disk.readable) continue;
+    disk.offset = offsets[i] * 1000;
+    disk.size = 688;
+    disk.name[0] = 'D';
+    disk.name[1] = static_cast<char>('0' + i);
+  }
+}
+
+TEST_F(InfoTest, AHeaderThatCannotBeReadInBothForms) {
+  *report_ = ImageReport();
+  report_->request = {paths_, 1, false};
+  SetDisks(report_.get(), {0, -1, 0});  // no repeat across the gap
+  const std::string text = Text();
+  EXPECT_TRUE(HasLine(text, "   1  (header cannot be read)")) << text;
+  EXPECT_TRUE(HasLine(text,
+                      "   2  0           688         0x00 2D          "
+                      "0  D2"))
+      << text;
+  EXPECT_NE(Json().find(R"(},{"index":1,"readable":false},{"index":2,)"),
+            std::string::npos);
+}
+
+TEST_F(InfoTest, DisksThatRepeatOneHeaderAreOneLineInTextOnly) {
+  *report_ = ImageReport();
+  report_->request = {paths_, 1, false};
+  SetDisks(report_.get(), {3, 5, 5, 5});
+  const std::string text = Text();
+  EXPECT_TRUE(HasLine(text,
+                      "   1  5000        688         0x00 2D          "
+                      "0  D1"));
+  EXPECT_TRUE(
+      HasLine(text, "   2  to disk 3: disk 1 again (its size field is 0)"));
+  EXPECT_EQ(text.find("   3  "), std::string::npos);
+  const std::string json = Json();
+  EXPECT_NE(json.find(R"({"index":3,"readable":true,"file":0,)"
+                      R"("path":"image.d88","offset":5000,)"),
+            std::string::npos);
+}
+
+TEST_F(InfoTest, AReadErrorInBothForms) {
+  *report_ = ImageReport();
+  report_->request = {paths_, 1, false};
+  SetDisks(report_.get(), {0, 1});
+  report_->has_catalogue = true;
+  report_->catalogue = {RunEnd::kReadError, 1024};
+  report_->entry_count = 2;
+  report_->entries[0] = {3,
+                         {"NONE", 0, 2, 1, 1024},
+                         {{RunEnd::kReadError, 0}, Action::kUnreadable}};
+  report_->entries[1] = {
+      4, {"HALF", 1, 0, 1, 2048}, {{RunEnd::kReadError, 1024}, Action::kWrite}};
+  const std::string text = Text();
+  const std::string json = Json();
+  const std::vector<Said> said = {
+      {"    3  NONE       00    02   01   400    nothing (read error)",
+       R"({"index":3,"name":"NONE","name_hex":"4e4f4e45","disk":0,"track":2,)"
+       R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
+       R"("reason":"read error"})"},
+      {"    4  HALF       01    00   01   800    partial 1024/2048 "
+       "(read error)",
+       R"({"index":4,"name":"HALF","name_hex":"48414c46","disk":1,"track":0,)"
+       R"("sector":1,"size":2048,"verdict":"partial","bytes_read":1024,)"
+       R"("reason":"read error"})"},
+  };
+  ExpectBothSay(text, json, said);
+  EXPECT_TRUE(HasLine(
+      text, "catalogue of Disk A: 1024 of 2048 bytes read (read error)"));
+  EXPECT_NE(json.find(R"("catalogue":{"complete":false,"bytes_read":1024,)"
+                      R"("reason":"read error"})"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace d88
