@@ -106,11 +106,8 @@ bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
   start.first_disk_fits = true;
   if (start.has_header) {
     start.first_size = ReadLe32(header + kDiskSizeOffset);
-    uint8_t last = 0;
-    // Only the end of the file tells; a read error says nothing of it.
-    start.first_disk_fits = start.first_size < kDiskHeaderSize ||
-                            file->Read(start.first_size - 1, &last, 1) == 1 ||
-                            !file->short_read_status().ok();
+    start.first_disk_fits =
+        start.first_size < kDiskHeaderSize || Reaches(file, start.first_size);
   }
   while (slot < kMaxDisks && disk_count_ < kMaxDisks && offset >= 0 &&
          offset <= kMaxDiskOffset) {
@@ -138,6 +135,20 @@ bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
   file_numbers_[slot] = number;
   slots_used_ = slot + 1;
   return true;
+}
+
+bool D88Image::Reaches(CachedFile* file, int64_t end) {
+  if (end <= 0) return true;
+  uint8_t last = 0;
+  // Only the end of the file tells; a read error says nothing of it.
+  return file->Read(end - 1, &last, 1) == 1 || !file->short_read_status().ok();
+}
+
+bool D88Image::DoesSelectedDiskFit() {
+  if (media_type_ < 0) return false;
+  return disk_size_ < kDiskHeaderSize ||
+         Reaches(&files_[selected_slot_],
+                 static_cast<int64_t>(disk_offset_) + disk_size_);
 }
 
 bool D88Image::GetFileStart(int32_t file, FileStart* start) const {

@@ -126,6 +126,12 @@ class D88Image {
   // The selected disk's size field; 0 when nothing is selected.
   int32_t GetDiskSize() const { return disk_size_; }
 
+  // True when the selected disk's file reaches as far as its size field
+  // says, or when that field is below a header's size, or when the file
+  // cannot be read there (a read error says nothing of its end). False when
+  // nothing is selected.
+  bool DoesSelectedDiskFit();
+
   // Which image file holds the selected disk: 0 for the one opened with
   // Open, then 1, 2, ... in the order AddFile added them; -1 when nothing is
   // selected.
@@ -174,6 +180,10 @@ class D88Image {
   // Returns false, keeping no disk of it, when a header cannot be read for
   // a read error.
   bool ScanFile(int32_t slot, CachedFile* file);
+
+  // True when file holds a byte at end - 1, or cannot be read there; true
+  // for end <= 0.
+  static bool Reaches(CachedFile* file, int64_t end);
 
   // Sets *position to the file offset of track's first record; false when
   // no file is open or the track is absent.

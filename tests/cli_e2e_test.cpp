@@ -136,7 +136,7 @@ TEST(NotAnImageTest, WhatAFileLooksLike) {
                             6)),
        "x.d88: xz data, not a D88 image (unpack it first)"},
       {with_size(0xFC87BB0D),
-       "x.d88: not a D88 image: its first disk's size field, -58213619, is "
+       "x.d88: not a D88 image: its first disk's size field, 0xfc87bb0d, is "
        "smaller than a disk header (688 bytes)"},
       {with_size(0),
        "x.d88: not a D88 image: its first disk's size field, 0, is smaller "

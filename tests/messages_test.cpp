@@ -119,12 +119,12 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "",
        "prog: warning: a.gz: gzip data, not a D88 image (unpack it first)"},
       {MessageId::kSizeBelowHeader,
-       {A::User("x"), A::Number(-58213619)},
+       {A::User("x"), A::Text("0xfc87bb0d")},
        "",
        "prog: warning: x: not a D88 image: its first disk's size field, "
-       "-58213619, is smaller than a disk header (688 bytes)"},
+       "0xfc87bb0d, is smaller than a disk header (688 bytes)"},
       {MessageId::kSizePastEnd,
-       {A::User("x"), A::Number(9000)},
+       {A::User("x"), A::Text("9000")},
        "",
        "prog: warning: x: not a D88 image: its first disk's size field, 9000 "
        "bytes, reaches past the end of the file"},

@@ -221,6 +221,20 @@ void RunFiles::Add(const CatalogueEntry& entry, int32_t index,
   file.identity = identity;
 }
 
+void FindFileTarget(const CatalogueEntry& entry,
+                    const ExtractionRequest& request, const RunFiles& files,
+                    FileTarget* target) {
+  // The plan has already found the name fit for this host.
+  port::HostFileName(entry.name, target->host_name);
+  port::FileIdentity there = {};
+  target->exists = port::GetFileIdentity(target->host_name, &there).ok();
+  target->is_image = target->exists && IsImage(request, there);
+  // A test writes nothing, so only the names can tell.
+  target->earlier = request.mode == Mode::kTest ? files.Find(target->host_name)
+                    : target->exists            ? files.Find(there)
+                                                : nullptr;
+}
+
 ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
                        int32_t index, const uint8_t* data,
                        const ExtractionRequest& request,
@@ -253,23 +267,18 @@ ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
     if (plan.partial()) ReportRun(out, entry, plan.run, true);
     return result;
   }
-  // The plan has already found the name fit for this host.
-  char host_name[port::kMaxHostFileName];
-  port::HostFileName(entry.name, host_name);
-  port::FileIdentity there = {};
-  const bool exists = port::GetFileIdentity(host_name, &there).ok();
-  if (exists && IsImage(request, there)) {
+  FileTarget target;
+  FindFileTarget(entry, request, *files, &target);
+  const char* host_name = target.host_name;
+  if (target.is_image) {
     Report(out, MessageId::kReplacesImage, {name, MessageArg::User(host_name)});
     return ExtractResult::kRefusedImage;
   }
   // The run's own file is replaced as without -k; another file of the name
   // only without it.
-  const RunFiles::File* earlier = request.mode == Mode::kTest
-                                      ? files->Find(host_name)
-                                  : exists ? files->Find(there)
-                                           : nullptr;
+  const RunFiles::File* earlier = target.earlier;
   const bool keep = request.keep_old_files && earlier == nullptr;
-  if (exists && keep) {
+  if (target.exists && keep) {
     Report(out, MessageId::kKeptOldFile, {name});
     return ExtractResult::kKept;
   }

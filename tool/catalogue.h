@@ -231,6 +231,23 @@ class RunFiles {
   int32_t count_ = 0;
 };
 
+// Where the file of an entry goes in the current folder, and what stands
+// there already.
+struct FileTarget {
+  char host_name[port::kMaxHostFileName];
+  bool exists;    // a file of that name is there
+  bool is_image;  // and it is one of request's images: never replaced
+  // The run's own file there, written for an earlier entry (in kTest, the
+  // one that would have been, found by name); null when there is none.
+  const RunFiles::File* earlier;
+};
+
+// Fills target for entry, whose name must be one its plan found fit for this
+// host, as request runs with the files written so far.
+void FindFileTarget(const CatalogueEntry& entry,
+                    const ExtractionRequest& request, const RunFiles& files,
+                    FileTarget* target);
+
 // Carries out plan for entry index (its bytes are entry.length bytes at
 // data) as request says: writes it into the current folder, or checks that
 // it could be written, and reports what was lost or refused. files holds

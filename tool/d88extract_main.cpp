@@ -5,7 +5,6 @@
 // directory.
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 #include "d88/d88image.h"
@@ -87,26 +86,6 @@ d88::ReaderCache cache;
 d88::D88Image image(&cache);
 d88::Selection selection;
 port::FileIdentity image_identities[d88::kMaxDisks];
-
-// The identities of the image files that are files, so that no entry
-// replaces one; of the first kMaxDisks, which hold every disk read.
-int32_t GetImageIdentities(char* const* paths, int32_t count) {
-  int32_t found = 0;
-  for (int32_t i = 0; i < count && found < d88::kMaxDisks; ++i) {
-    port::FileIdentity identity;
-    port::Status status;
-    if (std::strcmp(paths[i], "-") == 0) {
-      port::File input;
-      port::FileKind kind;
-      status = input.OpenStandardInput(&kind);
-      if (status.ok()) status = input.GetIdentity(&identity);
-    } else {
-      status = port::GetFileIdentity(paths[i], &identity);
-    }
-    if (status.ok()) image_identities[found++] = identity;
-  }
-  return found;
-}
 
 }  // namespace
 
@@ -210,7 +189,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   request.images = image_identities;
-  request.image_count = GetImageIdentities(line.operands(), images);
+  request.image_count =
+      d88::GetImageIdentities(line.operands(), images, image_identities);
   request.selection = &selection;
   if (folder != nullptr) {
     const port::Status entered = port::ChangeFolder(folder);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "d88/d88image.h"
+#include "port/file.h"
 #include "port/status.h"
 #include "tool/command_line.h"
 #include "tool/info.h"
@@ -52,6 +53,7 @@ constexpr d88::OptionSpec kOptions[] = {
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
 d88::ImageReport report;
+port::FileIdentity image_identities[d88::kMaxDisks];
 
 }  // namespace
 
@@ -99,7 +101,11 @@ int main(int argc, char** argv) {
                                       d88::MessageArg::Reason(why)});
                       });
   if (!opened) return 1;
-  d88::BuildImageReport(&image, {line.operands(), images, tracks}, &report);
+  d88::ReportRequest request = {line.operands(), images, tracks};
+  request.images = image_identities;
+  request.image_count =
+      d88::GetImageIdentities(line.operands(), images, image_identities);
+  d88::BuildImageReport(&image, request, &report);
   if (json) {
     d88::WriteJsonReport(report, &image, &out);
   } else {

@@ -3,6 +3,7 @@
 #include "tool/program.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace d88 {
@@ -28,6 +29,25 @@ constexpr Magic kMagics[] = {
 };
 
 }  // namespace
+
+int32_t GetImageIdentities(char* const* paths, int32_t count,
+                           port::FileIdentity* identities) {
+  int32_t found = 0;
+  for (int32_t i = 0; i < count && found < kMaxDisks; ++i) {
+    port::FileIdentity identity;
+    port::Status status;
+    if (std::strcmp(paths[i], "-") == 0) {
+      port::File input;
+      port::FileKind kind;
+      status = input.OpenStandardInput(&kind);
+      if (status.ok()) status = input.GetIdentity(&identity);
+    } else {
+      status = port::GetFileIdentity(paths[i], &identity);
+    }
+    if (status.ok()) identities[found++] = identity;
+  }
+  return found;
+}
 
 void WarnOfUnloadedLocale(const Messages& messages) {
   const char* locale = port::UnloadedLocale();
@@ -74,6 +94,14 @@ NotAnImage CheckImageFile(const FileStart& start) {
   return NotAnImage::kNone;
 }
 
+void DescribeSizeField(int32_t size, char* text, size_t room) {
+  if (size >= 0) {
+    std::snprintf(text, room, "%d", size);
+  } else {
+    std::snprintf(text, room, "0x%08x", static_cast<uint32_t>(size));
+  }
+}
+
 const char* CompressedDataName(NotAnImage kind) {
   switch (kind) {
     case NotAnImage::kGzip:
@@ -101,16 +129,17 @@ void WarnOfNonImages(const D88Image& image, char* const* paths, int32_t count,
     if (!image.GetFileStart(i, &start)) continue;
     const MessageArg path = MessageArg::User(paths[i]);
     const NotAnImage kind = CheckImageFile(start);
+    char field[16];
+    DescribeSizeField(start.first_size, field, sizeof field);
     switch (kind) {
       case NotAnImage::kNone:
         break;
       case NotAnImage::kSizeBelowHeader:
         messages.Say(MessageId::kSizeBelowHeader,
-                     {path, MessageArg::Number(start.first_size)});
+                     {path, MessageArg::Text(field)});
         break;
       case NotAnImage::kSizePastEnd:
-        messages.Say(MessageId::kSizePastEnd,
-                     {path, MessageArg::Number(start.first_size)});
+        messages.Say(MessageId::kSizePastEnd, {path, MessageArg::Text(field)});
         break;
       default:
         messages.Say(MessageId::kCompressedImage,

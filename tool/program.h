@@ -51,6 +51,13 @@ bool OpenImages(D88Image* image, char* const* paths, int32_t count,
   return opened;
 }
 
+// Fills identities, room for kMaxDisks, with those of the count image files
+// at paths that are files ("-" for standard input), in order, and returns
+// how many it filled: of the first kMaxDisks files, which hold every disk
+// read, so that no entry's file replaces one of them.
+int32_t GetImageIdentities(char* const* paths, int32_t count,
+                           port::FileIdentity* identities);
+
 // Says once, on standard error, that the locale the environment names
 // cannot be loaded (port::UnloadedLocale), so that names and text stay code
 // page 932 bytes.
@@ -75,6 +82,11 @@ enum class NotAnImage : uint8_t {
 // Judges a file by its start: compressed data and archives by their magic
 // bytes, then a first header whose size field no disk can have.
 NotAnImage CheckImageFile(const FileStart& start);
+
+// Writes into text (room bytes, at least 16) the number of bytes a size
+// field says, or, where that number would be negative, the field's bytes as
+// hexadecimal ("0xfc87b00d"): no size is negative.
+void DescribeSizeField(int32_t size, char* text, size_t room);
 
 // The name of the data a compressed kind holds, e.g. "gzip"; "" otherwise.
 const char* CompressedDataName(NotAnImage kind);
