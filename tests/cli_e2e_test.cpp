@@ -340,6 +340,20 @@ TEST(CollisionTest, NamesThatGiveOneFile) {
           ASSERT_EQ(ws.Files().size(), 1u);
           EXPECT_EQ(ws.Output(ws.Files()[0]), FileContents(0, 2, 2, 1));
         }
+        // d88info says the same.
+        const std::string info =
+            ws.Run("d88info", Concat({a.Build(), DiskBuilder().Build()}), {},
+                   options)
+                .out;
+        const bool replaced = collide || c.first == c.second;
+        EXPECT_EQ(
+            info.find("   400    replaced by entry 1") != std::string::npos,
+            replaced)
+            << info;
+        EXPECT_EQ(info.find("   400    ok; replaces the file of entry 0: both "
+                            "names give one file here") != std::string::npos,
+                  collide)
+            << info;
       }
     }
   }
@@ -372,6 +386,16 @@ TEST(CollisionTest, TheImageBeingReadIsNeverReplaced) {
     EXPECT_EQ(ReadBytes(dir.File("GAME.D88")), image);
   }
   EXPECT_EQ(ReadBytes(dir.File("OTHER")), FileContents(0, 2, 3, 1));
+  // d88info, run where d88extract was, says so.
+  const std::string info = RunTool("d88info", {"GAME.D88"}, dir.path()).out;
+  const std::string refused =
+      "   400    refused: its file would replace an image being read";
+  EXPECT_NE(info.find("GAME.D88   00    02   01" + refused), std::string::npos)
+      << info;
+  EXPECT_EQ(
+      info.find("LINK.D88   00    02   02" + refused) != std::string::npos,
+      linked)
+      << info;
 }
 
 TEST(CollisionTest, NamesThatWouldHideAFileAreRefused) {
