@@ -67,7 +67,8 @@ TEST_F(InfoTest, DiskLinesShowWhatEachHeaderHolds) {
             "   1  " + padded_size + "688         0x20 2HD         0  ");
   EXPECT_NE(LineStarting(run.out, "   2  ").find("0x33 unknown"),
             std::string::npos);
-  EXPECT_EQ(SplitLines(run.out)[0], "3 disks (offsets and sizes in bytes)");
+  EXPECT_EQ(SplitLines(run.out)[0],
+            "3 disks (offsets and sizes in decimal bytes)");
   EXPECT_TRUE(ws_.Files().empty());
 }
 
@@ -283,7 +284,8 @@ print(doc["files"], d["path"], d["records"][0]["track"],
 TEST_F(InfoTest, DisksThatRepeatOneHeaderShowAsOneLine) {
   const Bytes image = DiskBuilder("SELF").SetSizeField(0).Build();
   const RunResult run = Info(image);
-  EXPECT_EQ(SplitLines(run.out)[0], "64 disks (offsets and sizes in bytes)");
+  EXPECT_EQ(SplitLines(run.out)[0],
+            "64 disks (offsets and sizes in decimal bytes)");
   EXPECT_EQ(LineStarting(run.out, "   1  "),
             "   1  to disk 63: disk 0 again (its size field is 0)");
   EXPECT_EQ(LineStarting(run.out, "   2  "), "");
@@ -310,7 +312,8 @@ TEST_F(InfoTest, SeveralImageFiles) {
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> lines = SplitLines(run.out);
   ASSERT_GE(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "3 disks in 2 files (offsets and sizes in bytes)");
+  EXPECT_EQ(lines[0],
+            "3 disks in 2 files (offsets and sizes in decimal bytes)");
   EXPECT_EQ(lines[2], "   0  ../a.d88");
   EXPECT_EQ(lines[3], "   1  ../b.d88");
   EXPECT_EQ(lines[5].substr(0, 24), "   0     0  0           ");

@@ -288,7 +288,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
            R"("name_hex":"58","tracks":[]})"},
   };
   ExpectBothSay(text, json, said);
-  EXPECT_EQ(text.substr(0, 37), "3 disks (offsets and sizes in bytes)\n");
+  EXPECT_EQ(text.substr(0, 45),
+            "3 disks (offsets and sizes in decimal bytes)\n");
   EXPECT_EQ(json.substr(0, 61),
             R"({"files":["image.d88"],"not_images":[],"disk_count":3,"disks")");
 }
@@ -310,8 +311,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
       .AddSector(1, 0, 1, 3, 3, Bytes(1000));
   const Bytes b = DiskBuilder("B").Build();
   const std::string units =
-      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in "
-      "bytes)\n";
+      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in bytes; "
+      "other numbers decimal)\n";
   const std::string needs =
       "  it needs sectors R01 and R02 of track 01 (C00 H01) with size code "
       "N3, 1024 bytes each\n";
@@ -521,9 +522,9 @@ TEST_F(InfoTest, TextAndJsonListTheSameRecords) {
   ExpectBothSay(text, json, said);
   // Disk B has no present track; its heading still shows.
   EXPECT_NE(text.find("\ntracks of disk 0 (track and C H R N in hex, data "
-                      "lengths in bytes)\n"
+                      "lengths in decimal bytes)\n"
                       "\ntracks of disk 1 (track and C H R N in hex, data "
-                      "lengths in bytes)\n"
+                      "lengths in decimal bytes)\n"
                       "   05:"),
             std::string::npos);
   EXPECT_NE(json.find(R"("tracks":[],"records":[]})"), std::string::npos);

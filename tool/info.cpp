@@ -259,7 +259,7 @@ void WriteDisks(const ImageReport& report, TextOut* out) {
   const bool several_files = request.path_count > 1;
   out->Format("%d disk%s", count, count == 1 ? "" : "s");
   if (several_files) out->Format(" in %d files", request.path_count);
-  out->Ascii(count == 0 ? "\n" : " (offsets and sizes in bytes)\n");
+  out->Ascii(count == 0 ? "\n" : " (offsets and sizes in decimal bytes)\n");
   WriteFiles(report, out);
   if (count == 0) return;
   out->Ascii(
@@ -316,8 +316,8 @@ void WriteCatalogue(const ImageReport& report, TextOut* out) {
     return;
   }
   out->Ascii(
-      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in "
-      "bytes)\n");
+      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in bytes; "
+      "other numbers decimal)\n");
   const RunOutcome& read = report.catalogue;
   if (read.end != RunEnd::kComplete) {
     if (read.bytes_read == 0) {
@@ -351,7 +351,7 @@ void WriteTracks(const ImageReport& report, D88Image* image, TextOut* out) {
   for (int32_t i = 0; i < report.disk_count; ++i) {
     out->Format(
         "\ntracks of disk %d (track and C H R N in hex, data lengths in "
-        "bytes)\n",
+        "decimal bytes)\n",
         i);
     TrackRecords records(image, report.disks[i]);
     while (records.Next()) {
