@@ -161,7 +161,7 @@ class TrackRecords {
 // The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
 const char* MediaTypeName(int32_t media_type);
 
-// Writes into text (room for size bytes, at least 96) what the extraction
+// Writes into text (room for size bytes, at least 160) what the extraction
 // does with an entry: "ok", "partial N/M bytes (why)", "nothing (why)",
 // "refused name (why)", "refused: its file would replace an image being
 // read" or "replaced by entry N"; a file that replaces an earlier entry's
@@ -169,9 +169,10 @@ const char* MediaTypeName(int32_t media_type);
 // one file here".
 void DescribeVerdict(const EntryReport& entry, char* text, int32_t size);
 
-// Writes into text (room for size bytes, at least 64) what a file that
-// looks like kind holds, e.g. "gzip data" or "its first disk's size field,
-// 0xfc87b00d, is smaller than a disk header (688 bytes)"; "" for kNone.
+// Writes into text (room for size bytes, at least 128) what a file that
+// looks like file.kind is, e.g. "gzip data, not a D88 image (unpack it
+// first)" or "not a D88 image: its first disk's size field, 0xfc87b00d, is
+// smaller than a disk header (688 bytes)"; "" for kNone.
 void DescribeNonImage(const FileReport& file, char* text, int32_t size);
 
 // Writes report to out as text: the files when there are several, one line
