@@ -75,6 +75,47 @@ TEST(LanguageE2eTest, TheFirstSetVariableNamesTheLanguage) {
   }
 }
 
+// Wrong usage in English: what was wrong on a line of its own, then the line
+// --help opens with and where to look.
+TEST(LanguageE2eTest, WrongUsageInEnglishNamesTheOption) {
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+    std::string named;  // "" for none
+  } cases[] = {
+      {"d88extract", {}, ""},
+      {"d88extract", {"-x", "a.d88"}, "d88extract: unknown option '-x'"},
+      {"d88extract", {"a.d88", "-C"}, "d88extract: option '-C' needs a value"},
+      {"d88extract",
+       {"--test=1", "a.d88"},
+       "d88extract: option '--test=1' takes no value"},
+      {"d88extract",
+       {"-t", "-O", "a.d88"},
+       "d88extract: -t cannot be used with -O"},
+      {"d88info", {}, ""},
+      {"d88info", {"--bogus", "a.d88"}, "d88info: unknown option '--bogus'"},
+      {"d88info",
+       {"--json=1", "a.d88"},
+       "d88info: option '--json=1' takes no value"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.named);
+    RunOptions options;
+    options.locale = "";
+    options.environment = {"LC_CTYPE=C.UTF-8", "LC_MESSAGES=en"};
+    const RunResult run = RunTool(c.program, c.args, dir.path(), options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string usage =
+        c.program == "d88info" ? "Usage: d88info [--tracks] [--json] IMAGE...\n"
+                               : "Usage: d88extract [OPTION]... IMAGE...\n";
+    EXPECT_EQ(run.err,
+              Lines((c.named.empty() ? "" : c.named + "\n") + usage + "Try '" +
+                    c.program + " --help' for more information.\n"));
+  }
+}
+
 TEST(LanguageE2eTest, ALocaleThatCannotBeLoadedIsSaidOnce) {
   if (Windows()) GTEST_SKIP() << "Windows loads no locale";
   TempDir dir;
