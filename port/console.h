@@ -21,6 +21,12 @@ namespace port {
 // first thing in main.
 void ReopenClosedStandardStreams(bool* stdout_closed);
 
+// True when the program has a console window of its own, which closes as
+// soon as it ends: on Windows, when it is the only process of its console,
+// started from Explorer or by files dropped on it rather than typed into a
+// console. Never on POSIX or WASI, where a terminal is not the program's own.
+bool HasOwnConsoleWindow();
+
 // Reads which standard streams are terminals or consoles. Call it once,
 // after SetUpText (port/text.h) and before any text is written.
 void SetUpConsole();

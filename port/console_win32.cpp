@@ -85,6 +85,21 @@ void ReopenClosedStandardStreams(bool* stdout_closed) {
   *stdout_closed = out == nullptr || out == INVALID_HANDLE_VALUE;
 }
 
+bool HasOwnConsoleWindow() {
+  // Wine gives a program started from a Unix terminal a console of its own,
+  // whose only process it is, as if it had been double-clicked: there the
+  // count tells nothing.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll != nullptr &&
+      GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+    return false;
+  }
+  // 0 with no console at all (every stream redirected), 2 or more in a
+  // console someone typed the command into.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 void SetUpConsole() {
   stdout_console = IsConsole(STD_OUTPUT_HANDLE);
   stderr_console = IsConsole(STD_ERROR_HANDLE);

@@ -4,7 +4,9 @@
 // operations on paths the tools need. Paths are in the form GetArguments
 // (port/arguments.h) gives: the bytes of the command line on POSIX, UTF-8
 // on Windows. One source file per host implements the calls marked as the
-// host's; file.cpp builds the loops every host shares on top of them.
+// host's, but for those on descriptors, which POSIX and WASI share
+// (file_descriptor.cpp); file.cpp builds the loops every host shares on top
+// of them.
 
 #ifndef PORT_FILE_H_
 #define PORT_FILE_H_
@@ -124,6 +126,14 @@ Status RemoveFile(const char* path);
 
 // Host: makes path the current folder.
 Status ChangeFolder(const char* path);
+
+// Host: makes a new, empty folder at path; fails, with a status that
+// IsAlreadyExists recognises, when anything of that name exists.
+Status MakeFolder(const char* path);
+
+// Host: true when c separates the folders of a path: '/' on POSIX and WASI,
+// '/' and the backslash on Windows.
+bool IsPathSeparator(char c);
 
 // Host: true when status says a file of the name already exists.
 bool IsAlreadyExists(const Status& status);

@@ -263,6 +263,18 @@ Status ChangeFolder(const char* path) {
                                          : LastError(Operation::kChangeFolder);
 }
 
+Status MakeFolder(const char* path) {
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kMakeFolder, &status)) {
+    return status;
+  }
+  return CreateDirectoryW(wide_path, nullptr)
+             ? Status()
+             : LastError(Operation::kMakeFolder);
+}
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kSystem, ERROR_FILE_EXISTS) ||
          status.Is(Status::Source::kSystem, ERROR_ALREADY_EXISTS);

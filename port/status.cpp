@@ -24,6 +24,8 @@ const char* OperationName(Operation operation) {
       return "remove";
     case Operation::kChangeFolder:
       return "change folder";
+    case Operation::kMakeFolder:
+      return "make folder";
     case Operation::kCopy:
       return "make a temporary copy";
   }

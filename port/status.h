@@ -25,6 +25,7 @@ enum class Operation : uint8_t {
   kRename,        // putting a written file in place
   kRemove,        // removing a file
   kChangeFolder,  // entering a folder
+  kMakeFolder,    // making a new folder
   kCopy,          // copying a stream that cannot be read at a position
                   // into a temporary file
 };

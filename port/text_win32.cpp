@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "port/text.h"
+#include "port/utf8.h"
 
 namespace port {
 
@@ -129,21 +130,7 @@ int32_t DecodeHostText(const char* text, uint32_t* code_points, int32_t room) {
   int32_t count = 0;
   for (size_t at = 0; bytes[at] != 0; ++count) {
     if (count == room) return -1;
-    const uint8_t lead = bytes[at++];
-    const int trail = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    uint32_t c = trail == 0 ? lead : lead & (0x3F >> trail);
-    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
-    for (int k = 0; valid && k < trail; ++k) {
-      valid = (bytes[at] & 0xC0) == 0x80;
-      if (valid) c = (c << 6) | (bytes[at++] & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF do not
-    // decode either.
-    const uint32_t least = trail == 3 ? 0x10000 : trail == 2 ? 0x800 : 0;
-    if (!valid || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      c = 0xFFFD;
-    }
-    code_points[count] = c;
+    at += static_cast<size_t>(DecodeUtf8(bytes + at, &code_points[count]));
   }
   return count;
 }

@@ -323,6 +323,9 @@ TEST_F(ExtractTest, AFailedWriteLeavesAnOlderFileIntact) {
 // run reaches.
 TEST_F(ExtractTest, AnInterruptionLeavesNoTemporaryOrTruncatedFile) {
   if (GetToolSetup().windows) GTEST_SKIP() << "no signals on Windows";
+  if (GetToolSetup().wasi) {
+    GTEST_SKIP() << "no signals in WASI: a run its host stops ends at once";
+  }
   if (std::system("strace -V >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "strace is not installed";
   }
@@ -467,6 +470,16 @@ TEST_F(ExtractTest, InputThatCannotBeReadAtAPosition) {
   const RunResult file = Extract(image);
   RunOptions piped;
   piped.input = &image;
+  if (GetToolSetup().wasi) {
+    // WASI has no temporary file to copy a pipe into, nor a descriptor of
+    // its own for standard input: the image cannot be opened.
+    Workspace ws;
+    const RunResult run = RunTool("d88extract", {"-"}, ws.work(), piped);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, kCannotOpenMessage);
+    EXPECT_EQ(ws.Files(), std::vector<std::string>{});
+    return;
+  }
   std::vector<std::string> paths = {"-"};
   if (!GetToolSetup().windows) paths.push_back("/dev/stdin");
   for (const std::string& path : paths) {
@@ -530,6 +543,8 @@ TEST_F(ExtractTest, APipeReadsAsFarAsAFile) {
   const RunResult direct = RunTool("d88extract", {"../image.d88"}, work_);
   EXPECT_EQ(direct.status, 0) << direct.err;
   EXPECT_EQ(Output("FAR"), FileContents(1, 2, 1, 1));
+  // WASI refuses a pipe (InputThatCannotBeReadAtAPosition).
+  if (GetToolSetup().wasi) return;
   Workspace piped_ws;
   RunOptions piped;
   piped.wrapper = {"sh", "-c", "cat \"$0\" | \"$@\"", path};
@@ -553,6 +568,13 @@ TEST_F(ExtractTest, AFifoIsReadAsAnImage) {
   const RunResult run = RunTool("d88extract", {"../fifo"}, work_);
   int status = -1;
   waitpid(writer, &status, 0);
+  if (GetToolSetup().wasi) {
+    // No temporary file to copy it into.
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, kCannotOpenMessage);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    return;
+  }
   EXPECT_EQ(run.status, 2);  // ON.C names a third disk
   EXPECT_EQ(Output("ON.A"), FileContents(0, 2, 1, 2));
   EXPECT_EQ(Output("ON.B"), FileContents(1, 3, 5, 2));
@@ -618,6 +640,9 @@ TEST_F(ExtractTest, AListingThatCannotBeWrittenIsAFailure) {
                   "device\n"));
   EXPECT_EQ(Files(), (std::vector<std::string>{"ON.A", "ON.B", "ON.C"}));
 
+  // Node's WASI gives a program every standard stream, reopening a closed
+  // one.
+  if (GetToolSetup().wasi) return;
   // Closed before the program starts: no file the program opens takes its
   // place, so every file holds its own bytes.
   Workspace closed_ws;
@@ -642,6 +667,99 @@ TEST_F(ExtractTest, AReaderThatHasGoneIsNoFailure) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Files().size(), 3u);
+}
+
+// --- A console window of its own --------------------------------------------
+
+// Started from Explorer, or by images dropped on it, on Windows, the tool
+// has a window of its own; the test hook stands for such a start.
+class OwnWindowTest : public ExtractTest {
+ protected:
+  OwnWindowTest() {
+    own_.environment = {"D88EXTRACT_TEST_OWN_WINDOW=1"};
+    own_.input = &enter_;
+  }
+
+  // What the run prints after its listing, ending with the wait for Enter.
+  static std::string Epilogue(const std::string& folder) {
+    return Lines("\nThe files are in " + folder +
+                 "\n\nPress Enter to close this window.\n");
+  }
+
+  const Bytes enter_ = {'\n'};
+  RunOptions own_;
+};
+
+TEST_F(OwnWindowTest, ExtractsIntoANewFolderBesideTheFirstImage) {
+  const Bytes image = TwoDisks({{"ONE", 0, 2, 1, 2}}, {2}, {});
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/GAME.d88", image));
+  // A name that exists already, a file's or a folder's, gets a number.
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/GAME (2)", {}));
+  // Windows takes either separator; elsewhere only '/' is one.
+  const std::string path =
+      GetToolSetup().windows ? "..\\GAME.d88" : "../GAME.d88";
+  const std::string folder = path.substr(0, 3) + "GAME";
+  for (const std::string& made : {folder, folder + " (3)"}) {
+    const RunResult run = RunTool("d88extract", {path}, work_, own_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Listing({"ONE        DISK:00 TRK:02 SEC:01 SIZE:800"}) +
+                           Epilogue(made));
+  }
+  for (const char* made : {"/GAME/ONE", "/GAME (3)/ONE"}) {
+    EXPECT_EQ(ReadBytes(ws_.root() + made), FileContents(0, 2, 1, 2)) << made;
+  }
+  EXPECT_EQ(ListDir(ws_.root()),
+            (std::vector<std::string>{"GAME", "GAME (2)", "GAME (3)",
+                                      "GAME.d88", "work"}));
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+TEST_F(OwnWindowTest, AFolderGivenIsTheOneUsed) {
+  const Bytes image = TwoDisks({{"ONE", 0, 2, 1, 2}}, {2}, {});
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/GAME.d88", image));
+  ASSERT_EQ(mkdir((work_ + "/out").c_str(), 0755), 0);
+  const RunResult run =
+      RunTool("d88extract", {"-C", "out", "../GAME.d88"}, work_, own_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(run.out.size() - Epilogue("out").size()),
+            Epilogue("out"));
+  EXPECT_EQ(ListDir(work_ + "/out"), std::vector<std::string>{"ONE"});
+  EXPECT_EQ(ListDir(ws_.root()),
+            (std::vector<std::string>{"GAME.d88", "work"}));
+}
+
+TEST_F(OwnWindowTest, WithoutAnImageItShowsItsHelpAndWaits) {
+  // With no input at all, the wait ends at its end.
+  for (const Bytes* input : {&enter_, static_cast<const Bytes*>(nullptr)}) {
+    own_.input = input;
+    const RunResult run = RunTool("d88extract", {}, work_, own_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Usage: d88extract [OPTION]... IMAGE...", 0), 0u);
+    const std::string end = Lines(
+        "\nDrop image files on d88extract.exe to extract them into a new "
+        "folder beside\nthe first one.\n\nPress Enter to close this "
+        "window.\n");
+    EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
+  }
+}
+
+TEST_F(OwnWindowTest, ARunThatCannotStartMakesNoFolderAndWaits) {
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/ONE.d88", DiskBuilder("A").Build()));
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {"../missing.d88", kCannotOpenMessage},
+      {"../ONE.d88", kTwoDisksMessage},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunTool("d88extract", {c.path}, work_, own_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Lines(c.message));
+    EXPECT_EQ(run.out, Lines("\nPress Enter to close this window.\n"));
+  }
+  EXPECT_EQ(ListDir(ws_.root()), (std::vector<std::string>{"ONE.d88", "work"}));
 }
 
 }  // namespace

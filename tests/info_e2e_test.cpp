@@ -214,9 +214,13 @@ TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhy) {
   no_room.environment = {"TMPDIR=" + ws_.root() + "/missing"};
   const RunResult run = RunTool("d88info", {"-"}, work_, no_room);
   EXPECT_EQ(run.status, 1);
+  // WASI has no way to make the copy, nor standard input as a file.
   EXPECT_EQ(run.err,
-            Cp932("d88info: -: ファイルをオープンできません (make a temporary "
-                  "copy: No such file or directory)\n"));
+            Cp932(GetToolSetup().wasi
+                      ? "d88info: -: ファイルをオープンできません (open: Not "
+                        "supported)\n"
+                      : "d88info: -: ファイルをオープンできません (make a "
+                        "temporary copy: No such file or directory)\n"));
 }
 
 TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
@@ -429,11 +433,14 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
 // that merely ends early.
 TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
   if (GetToolSetup().windows) GTEST_SKIP() << "POSIX devices";
+  // The C library's words: glibc's, or those of WASI's.
+  const std::string io_error =
+      GetToolSetup().wasi ? "I/O error" : "Input/output error";
   const struct {
     std::string path, reason;
   } cases[] = {
       {"/dev/zero", "open: Is a terminal or device, not a file"},
-      {"/proc/self/mem", "read: Input/output error"},
+      {"/proc/self/mem", "read: " + io_error},
       {"..", "open: Is a folder"},
   };
   for (const auto& c : cases) {

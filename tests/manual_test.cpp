@@ -100,6 +100,7 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kCannotOpenOneOf:
     case MessageId::kTwoDisks:
     case MessageId::kCannotEnterFolder:
+    case MessageId::kCannotMakeFolder:
     case MessageId::kCatalogueUnreadable:
     case MessageId::kFileUnreadable:
     case MessageId::kFilePartial:

@@ -150,6 +150,11 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        {A::User("out"), A::Reason(kMissing)},
        "prog: out に展開できません: No such file or directory",
        "prog: cannot extract into out: No such file or directory"},
+      {MessageId::kCannotMakeFolder,
+       {A::User("g/GAME.d88"), A::Reason(kMissing)},
+       "prog: g/GAME.d88 の隣にフォルダを作れません: No such file or directory",
+       "prog: cannot make a folder beside g/GAME.d88: No such file or "
+       "directory"},
       {MessageId::kCatalogueUnreadable,
        {A::Number(1024), A::Text("sector not found")},
        "カタログを読み込めません.",

@@ -172,7 +172,8 @@ const ToolSetup& GetToolSetup() {
     s.runner = env("D88_TOOL_RUNNER", "");
     s.dir = env("D88_TOOL_DIR", D88_DEFAULT_TOOL_DIR);
     s.windows = env("D88_TOOL_WINDOWS", "0") == "1";
-    s.suffix = s.windows ? ".exe" : "";
+    s.wasi = env("D88_TOOL_WASI", "0") == "1";
+    s.suffix = s.windows ? ".exe" : s.wasi ? ".wasm" : "";
     return s;
   }();
   return setup;

@@ -64,13 +64,15 @@ struct RunResult {
 
 // How the programs under test are started: by default the native builds;
 // D88_TOOL_DIR and D88_TOOL_RUNNER (say, "wine") in the environment, with
-// D88_TOOL_WINDOWS=1 for a Windows build, point the same tests at another
-// build.
+// D88_TOOL_WINDOWS=1 for a Windows build or D88_TOOL_WASI=1 for the
+// WebAssembly one (run by tests/wasi_run.mjs), point the same tests at
+// another build.
 struct ToolSetup {
   std::string runner;  // empty: start the program itself
   std::string dir;
   std::string suffix;
   bool windows = false;  // a Windows build: text streams end lines with CR LF
+  bool wasi = false;     // the WebAssembly build, run by a WASI runner
 };
 const ToolSetup& GetToolSetup();
 

@@ -5,13 +5,17 @@
 // directory.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "d88/d88image.h"
+#include "port/console.h"
 #include "port/file.h"
 #include "port/status.h"
 #include "tool/catalogue.h"
 #include "tool/command_line.h"
+#include "tool/folder_beside.h"
 #include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/selection.h"
@@ -88,16 +92,34 @@ d88::D88Image image(&cache);
 d88::Selection selection;
 port::FileIdentity image_identities[d88::kMaxDisks];
 
-}  // namespace
+// Started from Explorer, or by images dropped on it, d88extract has a
+// console window of its own, which closes the moment it ends. The files then
+// go into a new folder beside the first image, the program says where, and
+// the window waits for Enter; with no image, it shows its help. The
+// environment variable D88EXTRACT_TEST_OWN_WINDOW=1 stands for such a start
+// on any host: a hook for tests.
+bool HasOwnWindow() {
+  const char* hook = std::getenv("D88EXTRACT_TEST_OWN_WINDOW");
+  return (hook != nullptr && std::strcmp(hook, "1") == 0) ||
+         port::HasOwnConsoleWindow();
+}
 
-int main(int argc, char** argv) {
-  bool stdout_closed = false;
-  d88::StartProgram(&argc, &argv, &stdout_closed);
-  d88::TextOut out(stdout);
-  d88::TextOut err(stderr);
-  const d88::Messages messages(&err, d88::UserLanguage(), "d88extract");
+// Keeps a window of its own open until the user has read it: up to Enter,
+// or the end of the input.
+void WaitForEnter(d88::TextOut* out) {
+  out->Ascii("\nPress Enter to close this window.\n");
+  out->Flush();
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+  }
+}
+
+// The folder made beside the first image; a path of the user's, in the form
+// GetArguments gives.
+char made_folder[4096];
+
+int Run(int argc, char** argv, bool own_window, bool stdout_closed,
+        d88::TextOut* out, const d88::Messages& messages) {
   const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
-  d88::WarnOfUnloadedLocale(messages);
 
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
@@ -113,9 +135,9 @@ int main(int argc, char** argv) {
     switch (option) {
       case kHelpOption:
       case kVersionOption:
-        out.Ascii(option == kHelpOption ? kHelp
-                                        : "d88extract " D88_VERSION "\n");
-        return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
+        out->Ascii(option == kHelpOption ? kHelp
+                                         : "d88extract " D88_VERSION "\n");
+        return d88::FinishStandardOutput(out, messages, stdout_closed) ? 0 : 2;
       case kDirectoryOption:
         folder = value;  // the last one given wins
         continue;
@@ -167,6 +189,13 @@ int main(int argc, char** argv) {
   if (to_output) request.mode = d88::Mode::kToOutput;
   if (testing) request.mode = d88::Mode::kTest;
   const int images = line.operand_count();
+  if (own_window && !wrong_usage && images == 0) {
+    out->Ascii(kHelp);
+    out->Ascii(
+        "\nDrop image files on d88extract.exe to extract them into a new "
+        "folder beside\nthe first one.\n");
+    return d88::FinishStandardOutput(out, messages, stdout_closed) ? 0 : 2;
+  }
   if (wrong_usage || images == 0) {
     messages.Say(d88::MessageId::kExtractUsage,
                  {d88::MessageArg::User(invoked)});
@@ -193,6 +222,17 @@ int main(int argc, char** argv) {
   request.image_count =
       d88::GetImageIdentities(line.operands(), images, image_identities);
   request.selection = &selection;
+  if (own_window && folder == nullptr && request.mode == d88::Mode::kExtract) {
+    const port::Status made = d88::MakeFolderBeside(
+        line.operands()[0], made_folder, sizeof made_folder);
+    if (!made.ok()) {
+      messages.Say(d88::MessageId::kCannotMakeFolder,
+                   {d88::MessageArg::User(line.operands()[0]),
+                    d88::MessageArg::Reason(made)});
+      return 1;
+    }
+    folder = made_folder;
+  }
   if (folder != nullptr) {
     const port::Status entered = port::ChangeFolder(folder);
     if (!entered.ok()) {
@@ -203,7 +243,27 @@ int main(int argc, char** argv) {
     }
   }
   if (request.mode == d88::Mode::kToOutput) port::SetBinaryOutput(stdout);
-  const bool whole = d88::ExtractCatalogue(&image, request, {&out, &messages});
-  const bool listed = d88::FinishStandardOutput(&out, messages, stdout_closed);
+  const bool whole = d88::ExtractCatalogue(&image, request, {out, &messages});
+  if (own_window && folder != nullptr) {
+    out->Ascii("\nThe files are in ");
+    out->User(folder);
+    out->Ascii("\n");
+  }
+  const bool listed = d88::FinishStandardOutput(out, messages, stdout_closed);
   return whole && listed ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool stdout_closed = false;
+  d88::StartProgram(&argc, &argv, &stdout_closed);
+  d88::TextOut out(stdout);
+  d88::TextOut err(stderr);
+  const d88::Messages messages(&err, d88::UserLanguage(), "d88extract");
+  d88::WarnOfUnloadedLocale(messages);
+  const bool own_window = HasOwnWindow();
+  const int status = Run(argc, argv, own_window, stdout_closed, &out, messages);
+  if (own_window) WaitForEnter(&out);
+  return status;
 }

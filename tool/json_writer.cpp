@@ -8,6 +8,7 @@
 
 #include "port/check.h"
 #include "port/text.h"
+#include "port/utf8.h"
 
 namespace d88 {
 
@@ -134,24 +135,8 @@ void JsonWriter::CodePoint(uint32_t c) {
     // Controls written out, so that no terminal acts on them.
     std::snprintf(out, 7, "\\u%04x", static_cast<unsigned>(c));
     pending_size_ += 6;
-  } else if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    pending_size_ += 1;
-  } else if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    pending_size_ += 2;
-  } else if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    pending_size_ += 3;
   } else {
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    pending_size_ += 4;
+    pending_size_ += static_cast<size_t>(port::EncodeUtf8(c, out));
   }
 }
 

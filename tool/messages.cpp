@@ -107,6 +107,12 @@ constexpr MessageRow kMessages[] = {
      {"%0: %1 "
       "\x82\xC9\x93\x57\x8A\x4A\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1: %2",
       "%0: cannot extract into %1: %2"}},
+    {MessageId::kCannotMakeFolder,
+     // %0: %1 の隣にフォルダを作れません: %2
+     {"%0: %1 "
+      "\x82\xCC\x97\xD7\x82\xC9\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xF0\x8D\xEC"
+      "\x82\xEA\x82\xDC\x82\xB9\x82\xF1: %2",
+      "%0: cannot make a folder beside %1: %2"}},
     {MessageId::kCatalogueUnreadable,
      // カタログを読み込めません.
      {"\x83\x4A\x83\x5E\x83\x8D\x83\x4F\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"

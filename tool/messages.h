@@ -62,6 +62,8 @@ enum class MessageId : uint8_t {
   kCannotOpenOneOf,      // one of several image files cannot be opened or read
   kTwoDisks,             // the images hold fewer than two disks
   kCannotEnterFolder,    // the folder of -C cannot be entered
+  kCannotMakeFolder,     // with a window of its own, no folder can be made
+                         // beside the first image
   kCatalogueUnreadable,  // the catalogue cannot be read whole
   kFileUnreadable,       // none of an entry's data can be read; no file
   kFilePartial,  // an entry's run stopped early; the file is written, zeros for

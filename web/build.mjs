@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+
+// Makes d88extract.html: the page's template with its style, its script
+// bundled into one classic inline script (a page opened from file:// has a
+// null origin, where module imports, fetch and workers from files all fail),
+// the worker's script inside it as text, both programs' WebAssembly inside
+// that in base64, and the licence texts of everything bundled.
+//
+// node build.mjs --modules NODE_MODULES --extract d88extract.wasm
+//   --info d88info.wasm --version VERSION --licence LICENSE --out PAGE
+
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { values: options } = parseArgs({
+  options: {
+    modules: { type: 'string' },
+    extract: { type: 'string' },
+    info: { type: 'string' },
+    version: { type: 'string' },
+    licence: { type: 'string' },
+    out: { type: 'string' },
+  },
+});
+for (const name of ['modules', 'extract', 'info', 'version', 'licence', 'out']) {
+  if (options[name] === undefined) {
+    console.error(`build.mjs: --${name} is missing`);
+    process.exit(2);
+  }
+}
+
+const esbuild = await import(
+  pathToFileURL(join(options.modules, 'esbuild', 'lib', 'main.js')).href);
+
+// Modules made here rather than read from files.
+function virtualModules(modules) {
+  return {
+    name: 'virtual',
+    setup(build) {
+      const filter = new RegExp(`^(${Object.keys(modules).join('|')})$`);
+      build.onResolve({ filter }, (args) => ({ path: args.path, namespace: 'virtual' }));
+      build.onLoad({ filter: /.*/, namespace: 'virtual' },
+                   (args) => ({ contents: modules[args.path], loader: 'js' }));
+    },
+  };
+}
+
+async function bundle(entry, modules) {
+  const result = await esbuild.build({
+    entryPoints: [join(here, 'src', entry)],
+    bundle: true,
+    write: false,
+    format: 'iife',
+    target: 'es2020',
+    charset: 'utf8',
+    legalComments: 'inline',
+    nodePaths: [options.modules],
+    plugins: [virtualModules(modules)],
+    logLevel: 'warning',
+  });
+  return result.outputFiles[0].text;
+}
+
+const base64 = (path) => readFileSync(path).toString('base64');
+const workerSource = await bundle('worker.js', {
+  'd88-programs': `export const EXTRACT_WASM = ${JSON.stringify(base64(options.extract))};\n` +
+                  `export const INFO_WASM = ${JSON.stringify(base64(options.info))};\n`,
+});
+const pageScript = await bundle('page.js', {
+  'd88-worker-source': `export default ${JSON.stringify(workerSource)};\n`,
+});
+
+const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;')
+  .replace(/>/g, '&gt;');
+
+function packageLicences(name, files) {
+  const folder = join(options.modules, ...name.split('/'));
+  const { version } = JSON.parse(readFileSync(join(folder, 'package.json'), 'utf8'));
+  return files.map((file) =>
+    `<h3>${escapeHtml(name)} ${escapeHtml(version)} (${file})</h3>\n` +
+    `<pre>${escapeHtml(readFileSync(join(folder, file), 'utf8'))}</pre>`).join('\n');
+}
+
+const licences = [
+  `<h3>d88extract</h3>\n<pre>${escapeHtml(readFileSync(options.licence, 'utf8'))}</pre>`,
+  packageLicences('@bjorn3/browser_wasi_shim', ['LICENSE-MIT', 'LICENSE-APACHE']),
+  packageLicences('fflate', ['LICENSE']),
+].join('\n');
+
+// Inside a script element, "</script" would end it early and "<!--" could
+// change how it parses; in the JavaScript they can only stand in strings,
+// regular expressions or comments, where "<\/" and "\x3C!--" mean the same.
+const inlineScript = pageScript.replace(/<\/(script)/gi, '<\\/$1')
+  .replace(/<!--/g, '\\x3C!--');
+
+const template = readFileSync(join(here, 'src', 'page.html'), 'utf8');
+const css = readFileSync(join(here, 'src', 'page.css'), 'utf8');
+const page = template
+  .replace('/*STYLE*/', () => css)
+  .replace('@LICENCES@', () => licences)
+  .replaceAll('@VERSION@', () => options.version)
+  .replace('/*SCRIPT*/', () => inlineScript);
+writeFileSync(options.out, page);
+console.log(`${options.out}: ${page.length} characters`);
