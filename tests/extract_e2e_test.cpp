@@ -729,6 +729,25 @@ TEST_F(OwnWindowTest, AFolderGivenIsTheOneUsed) {
             (std::vector<std::string>{"GAME.d88", "work"}));
 }
 
+// A test, and bytes to standard output, write no file: no folder is made.
+TEST_F(OwnWindowTest, ModesThatWriteNoFileMakeNoFolder) {
+  const Bytes image = TwoDisks({{"ONE", 0, 2, 1, 2}}, {2}, {});
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/GAME.d88", image));
+  for (const char* mode : {"-t", "-O"}) {
+    SCOPED_TRACE(mode);
+    const RunResult run =
+        RunTool("d88extract", {mode, "../GAME.d88"}, work_, own_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string wait = Lines("\nPress Enter to close this window.\n");
+    EXPECT_EQ(run.out.substr(run.out.size() - wait.size()), wait);
+    EXPECT_EQ(run.out.find("The files are in"), std::string::npos);
+  }
+  EXPECT_EQ(ListDir(ws_.root()),
+            (std::vector<std::string>{"GAME.d88", "work"}));
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 TEST_F(OwnWindowTest, WithoutAnImageItShowsItsHelpAndWaits) {
   // With no input at all, the wait ends at its end.
   for (const Bytes* input : {&enter_, static_cast<const Bytes*>(nullptr)}) {
