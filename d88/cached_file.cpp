@@ -8,10 +8,6 @@ namespace d88 {
 
 namespace {
 
-// Headers closer together than this share a block often enough that reading
-// the whole block pays off.
-constexpr int64_t kDenseStep = 4096;
-
 // Spreads (serial, offset) over the header sets.
 uint32_t HeaderSet(uint32_t serial, int64_t offset) {
   const uint64_t key =
@@ -67,6 +63,12 @@ const FileCache::Block& CachedFile::LoadBlock(int64_t index) {
   return block;
 }
 
+int32_t CachedFile::GetBlock(int64_t index, const uint8_t** bytes) {
+  const FileCache::Block& block = LoadBlock(index);
+  *bytes = block.bytes;
+  return block.length;
+}
+
 int32_t CachedFile::Read(int64_t offset, uint8_t* dest, int32_t size) {
   if (!IsOpen() || offset < 0) return 0;
   int32_t done = 0;
@@ -118,7 +120,7 @@ bool CachedFile::ReadRecordHeader(int64_t offset, int64_t step,
   // more blocks than the cache holds: until then the blocks keep them.
   bool keep = true;
   uint8_t bytes[kRecordHeaderSize];
-  if (step < kDenseStep && in_one_block) {
+  if (step < FileCache::kDenseStep && in_one_block) {
     const FileCache::Block& block = LoadBlock(index);
     if (block.length - start < kRecordHeaderSize) {
       // A block kept is short only where the file ends; one that is not was

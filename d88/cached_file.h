@@ -4,10 +4,13 @@
 //
 // Walking a track reads one 16-byte record header after another and may run
 // through tens of thousands of records for one sector. Where records lie
-// close together, whole 64 KiB blocks of the file serve their headers; where
-// each header lies in a block of its own, a 16-byte read fetches just the
-// header. Every header read is kept, so a later walk over the same records
-// costs no file access either way.
+// close together, whole 64 KiB blocks of the file serve their headers, and
+// the cache keeps up to 8 blocks; where each header lies in a block of its
+// own, a 16-byte read fetches just the header. A header read on its own is
+// kept, so that a later walk over the same records costs no file access;
+// one that ReadRecordHeader takes from a block is kept as well once the
+// file has read more blocks than the cache holds, when its block may not
+// stay. Headers taken straight from a block's bytes (GetBlock) are not.
 
 #ifndef D88_CACHED_FILE_H_
 #define D88_CACHED_FILE_H_
@@ -22,17 +25,25 @@ namespace d88 {
 
 // Storage for the blocks and record headers of any number of files. Files
 // opened through one cache never see each other's bytes, also when one is
-// closed and another opened. It is large (about 7 MiB): give it static
-// storage, or allocate it value-initialized (`new FileCache()`). All zero
-// bytes are an empty cache, so that pages the run never touches cost
-// nothing.
+// closed and another opened. It is large (about 3.7 MB, 512 KiB of it
+// blocks): give it static storage, or allocate it value-initialized
+// (`new FileCache()`). All zero bytes are an empty cache, so that pages the
+// run never touches cost nothing.
 class FileCache {
  public:
   static constexpr int32_t kBlockBits = 16;
   static constexpr int32_t kBlockSize = 1 << kBlockBits;
-  static constexpr int32_t kBlockCount = 64;
+  // Few: walks pass kept stretches of records without their blocks, and
+  // read again, from the host's own cache of the file, what a crafted image
+  // makes them walk twice; a sound image is read front to back. More blocks
+  // would mostly hold what no walk comes back to, and each block a run
+  // fills costs it 64 KiB of fresh memory, which a short run feels.
+  static constexpr int32_t kBlockCount = 8;
   static constexpr int32_t kHeaderSetBits = 15;
   static constexpr int32_t kHeaderWays = 4;
+  // Headers closer together than this share a block often enough that
+  // reading the whole block pays off.
+  static constexpr int64_t kDenseStep = 4096;
 
   FileCache() = default;
   FileCache(const FileCache&) = delete;
@@ -48,7 +59,8 @@ class FileCache {
     uint8_t bytes[kBlockSize];
   };
 
-  struct HeaderSlot {
+  // Aligned alike on every host, so that the size below holds everywhere.
+  struct alignas(8) HeaderSlot {
     uint32_t serial;  // 0 marks an empty slot
     RecordHeader header;
     int64_t offset;
@@ -62,6 +74,9 @@ class FileCache {
   HeaderSlot headers_[1 << kHeaderSetBits][kHeaderWays];
   uint8_t next_victim_[1 << kHeaderSetBits];
 };
+
+static_assert(sizeof(FileCache) > 3650000 && sizeof(FileCache) < 3750000,
+              "FileCache is about 3.7 MB");
 
 // One image file, read at absolute positions through a FileCache.
 class CachedFile {
@@ -108,6 +123,15 @@ class CachedFile {
   void FailReadsFromForTesting(int64_t offset) {
     file_.FailReadsFromForTesting(offset);
   }
+
+  // Sets *bytes to the bytes of block `index` of the file (the
+  // FileCache::kBlockSize bytes from offset index << FileCache::kBlockBits),
+  // reading the block into the cache if it is not there, and returns how
+  // many it holds: fewer only where the file ends, or where a read error cut
+  // the block short (such a block is not kept: the next call reads again).
+  // The bytes stay valid until the next call on a file of the same cache.
+  // Requires an open file and index >= 0.
+  int32_t GetBlock(int64_t index, const uint8_t** bytes);
 
  private:
   // The slot that block `index` of this file goes in.

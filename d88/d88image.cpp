@@ -278,8 +278,9 @@ int32_t D88Image::GetTrackSectorIds(int32_t track, uint8_t* dest,
     dest[4 * i + 3] = header.n;
     result += 4;
     if (data_lengths != nullptr) data_lengths[i] = header.length;
-    // Unlike a lookup, the listing passes over a count of 0.
-    if (i == header.count - 1) break;
+    // Unlike a lookup, the listing passes over a count of 0; like one, it
+    // takes no more records than a count can say.
+    if (i == header.count - 1 || i == kMaxTrackRecords - 1) break;
     step = kRecordHeaderSize + header.length;
     position += step;
   }

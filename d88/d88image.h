@@ -22,7 +22,7 @@
 namespace d88 {
 
 // Where a reader keeps what it has read: file blocks, record headers and
-// track walks. About 8.5 MiB: give it static storage, or allocate it
+// track walks. About 6.8 MB: give it static storage, or allocate it
 // value-initialized (`new ReaderCache()`). Whatever it keeps is keyed by the
 // open file it came from, so nothing of one file is served for another, and
 // nothing is kept across Open.
@@ -30,6 +30,9 @@ struct ReaderCache {
   FileCache files;
   TrackWalks walks;
 };
+
+static_assert(sizeof(ReaderCache) > 6750000 && sizeof(ReaderCache) < 6900000,
+              "ReaderCache is about 6.8 MB");
 
 // How a run read ended: how its last lookup ended and the bytes that lookup
 // gave; kFound and 0 when the run asked for nothing.
@@ -163,9 +166,11 @@ class D88Image {
 
   // Lists the IDs of the records of track in walk order, 4 bytes each (C, H,
   // R, N), as many whole entries as capacity holds. Unlike a sector lookup it
-  // passes over records whose count is 0. Returns the bytes stored; 0 when
-  // no file is open or the track is absent. If data_lengths is not null, the
-  // data length of the record listed at dest[4i] goes to data_lengths[i].
+  // passes over records whose count is 0; like one, it ends at the record
+  // whose index is its count - 1, after 65,535 records whatever the counts
+  // say, or where the file ends. Returns the bytes stored; 0 when no file is
+  // open or the track is absent. If data_lengths is not null, the data
+  // length of the record listed at dest[4i] goes to data_lengths[i].
   // Requires room for capacity bytes in dest and capacity / 4 values in
   // data_lengths.
   int32_t GetTrackSectorIds(int32_t track, uint8_t* dest, int32_t capacity,

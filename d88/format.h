@@ -37,6 +37,8 @@ constexpr int32_t kMaxDisks = 64;
 constexpr int32_t kTrackCount = 164;
 constexpr int32_t kDiskNameSize = 16;
 constexpr int32_t kRecordHeaderSize = 16;
+// A record's count field is 16-bit: no track holds more records than this.
+constexpr int32_t kMaxTrackRecords = 65535;
 
 // Byte positions inside a disk header.
 constexpr int32_t kMediaTypeOffset = 0x1B;

@@ -305,6 +305,68 @@ TEST_F(D88ImageTest, WalkWithHugeCountsEndsAtTheEndOfTheFile) {
   EXPECT_EQ(image_->GetTrackSectorIds(0, ids, sizeof ids), 400);
 }
 
+TEST_F(D88ImageTest, NoWalkTakesMoreRecordsThanACountCanSay) {
+  // Records of no data on cylinder 0xFF whose counts end no walk from track
+  // 0 or 1 (a count of 1 ends only a walk that starts at its record), then
+  // R 1, 2 and 3 of cylinder 0 as records 65,534 to 65,536. Track 1 starts
+  // one record later.
+  Record filler;
+  filler.c = 0xFF;
+  filler.count = 1;
+  Record start = filler;
+  start.count = 65535;
+  DiskBuilder b;
+  b.AddRecord(0, start).AddRecord(0, start);
+  for (int i = 2; i < 65534; ++i) b.AddRecord(0, filler);
+  for (int r = 1; r <= 3; ++r) {
+    Record sector = filler;
+    sector.c = 0;
+    sector.r = static_cast<uint8_t>(r);
+    sector.data = Filled(4, static_cast<uint8_t>(r));
+    b.AddRecord(0, sector);
+  }
+  b.SetTrackOffset(1, kHeader + 16);
+  const Bytes whole = b.Build();
+  // Cut where record 65,535 starts, the file ends where track 0's walk does.
+  const Bytes cut(whole.begin(), whole.end() - 2 * (16 + 4));
+  const struct {
+    const Bytes* image;
+    int track, c, r;
+    int32_t got;
+    LookupEnd end;
+  } cases[] = {
+      {&whole, 0, 0, 1, 4, LookupEnd::kFound},
+      {&whole, 0, 0, 2, 0, LookupEnd::kNotFound},
+      {&whole, 0, 0, 3, 0, LookupEnd::kNotFound},
+      {&whole, 0, 1, 1, 0, LookupEnd::kNotFound},  // an ID found nowhere
+      {&whole, 1, 0, 2, 4, LookupEnd::kFound},
+      {&whole, 1, 0, 3, 0, LookupEnd::kNotFound},
+      {&cut, 0, 0, 2, 0, LookupEnd::kNotFound},
+      {&cut, 0, 1, 1, 0, LookupEnd::kNotFound},
+      {&cut, 1, 0, 2, 0, LookupEnd::kCutShort},
+  };
+  for (const auto& c : cases) {
+    OpenBytes(*c.image);
+    ASSERT_TRUE(image_->SelectDisk(0));
+    uint8_t data[4];
+    LookupEnd end = LookupEnd::kCutShort;
+    EXPECT_EQ(image_->ReadSector(c.track, c.c, 0, c.r, 3, data, 4, &end), c.got)
+        << c.track << " " << c.c << " " << c.r << " of " << c.image->size();
+    EXPECT_EQ(end, c.end) << c.track << " " << c.c << " " << c.r << " of "
+                          << c.image->size();
+  }
+  // The listing stops where a lookup's walk does, with its last record.
+  OpenBytes(whole);
+  ASSERT_TRUE(image_->SelectDisk(0));
+  std::vector<uint8_t> ids(4 * 65537);
+  for (int track : {0, 1}) {
+    EXPECT_EQ(image_->GetTrackSectorIds(track, ids.data(),
+                                        static_cast<int32_t>(ids.size())),
+              4 * 65535);
+    EXPECT_EQ(ids[4 * 65534 + 2], 1 + track);
+  }
+}
+
 TEST_F(D88ImageTest, RecordsCutShortAtEveryLengthAreNotFound) {
   DiskBuilder b;
   b.AddSector(0, 0, 0, 1, 3, Filled(64, 1))
@@ -492,6 +554,49 @@ TEST_F(D88ImageTest, AReadErrorIsReportedAndNotKept) {
   EXPECT_EQ(image_->GetDiskCount(), 1);  // as before the open
 }
 
+// Records close together are walked from whole blocks, and what walks pass
+// is kept for others: a read error inside such a block holds walks up the
+// same way, whichever of them meets it first, and once the file reads
+// again they go on as if nothing had happened.
+TEST_F(D88ImageTest, AReadErrorAmongRecordsCloseTogetherHoldsWalksUp) {
+  // 5,000 records of 20 bytes on cylinder 0xFF, then R 3 of cylinder 0, on
+  // a track that counts them all; they reach into the file's second block,
+  // which the scan does not read: the size field takes it past the file.
+  DiskBuilder b;
+  for (int i = 0; i < 5000; ++i) b.AddSector(0, 0xFF, 0, 1, 3, Filled(4, 0));
+  b.AddSector(0, 0, 0, 3, 3, Filled(100, 3));
+  b.SetSizeField(0x30000);
+  const Bytes image = b.Build();
+  const std::string path = dir_.File("image");
+  ASSERT_TRUE(d88test::WriteBytes(path, image));
+  for (size_t fail = 65536; fail < image.size(); fail += 2999) {
+    ASSERT_TRUE(image_->Open(path.c_str()));
+    ASSERT_TRUE(image_->SelectDisk(0));
+    image_->FailReadsFromForTesting(static_cast<int64_t>(fail));
+    uint8_t data[100];
+    for (int c : {0, 5}) {
+      LookupEnd end = LookupEnd::kFound;
+      EXPECT_EQ(image_->ReadSector(0, c, 0, 3, 3, data, 100, &end), 0);
+      EXPECT_EQ(end, LookupEnd::kReadError) << fail << " " << c;
+    }
+    image_->FailReadsFromForTesting(-1);
+    const struct {
+      int c;
+      int32_t got;
+      LookupEnd end;
+    } after[] = {{0, 100, LookupEnd::kFound},
+                 {5, 0, LookupEnd::kNotFound},
+                 {7, 0, LookupEnd::kNotFound}};
+    for (const auto& a : after) {
+      LookupEnd end = LookupEnd::kCutShort;
+      EXPECT_EQ(image_->ReadSector(0, a.c, 0, 3, 3, data, 100, &end), a.got)
+          << fail << " " << a.c;
+      EXPECT_EQ(end, a.end) << fail << " " << a.c;
+    }
+    EXPECT_EQ(data[99], 3);
+  }
+}
+
 TEST_F(D88ImageTest, RunsSayHowTheirLastLookupEnded) {
   DiskBuilder b;
   b.AddSector(4, 2, 0, 1, 0, Filled(128, 1))
@@ -654,6 +759,52 @@ TEST_F(KeptWalkTest, LayoutsGiveWhatAPlainWalkGives) {
       ExpectPlainResults(Bytes(c.image.begin(), c.image.end() - 688 - cut));
     }
   }
+}
+
+TEST_F(KeptWalkTest, ChainsAcrossBlocksGiveWhatAPlainWalkGives) {
+  // One chain of about 2.6 MB of mostly short records, with tracks 0 to 8
+  // starting 1,301 records apart. Nine records in ten are on cylinder 0xFF;
+  // the others are sectors of cylinder 0, 1 or 2, one cylinder for each run
+  // of 1,500 records, so that a walk for one cylinder passes whole blocks
+  // that hold none of its sectors. Counts are 65,535 or 1, which end a walk
+  // only at index 65,534 or 0, but for three records that each end the walk
+  // of one track, and one in twenty of records 7,000 to 7,999, which end
+  // walks from one start but not from others. A count of 0 sits near the
+  // end, and a few long records carry headers across block boundaries.
+  uint32_t state = 7;
+  const auto next = [&state](uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  DiskBuilder b("D");
+  std::vector<uint32_t> offsets;
+  uint32_t offset = kHeader;
+  for (int i = 0; i < 12000; ++i) {
+    Record rec;
+    const bool sector = next(10) == 0;
+    rec.c = sector ? static_cast<uint8_t>(i / 1500 % 3) : 0xFF;
+    rec.r = static_cast<uint8_t>(1 + next(4));
+    const uint32_t kind = next(100);
+    // Track t starts at record 1,301 t; the walks from tracks 4, 3 and 2
+    // end at records 6,100, 6,500 and 6,900.
+    const int ends_walk_of = i == 6100 ? 4 : i == 6500 ? 3 : i == 6900 ? 2 : 0;
+    const bool ending = i >= 7000 && i < 8000 && kind >= 95;
+    rec.count = i % 1301 == 0      ? 65535
+                : i == 11500       ? 0
+                : ends_walk_of > 0 ? i - 1301 * ends_walk_of + 1
+                : ending           ? static_cast<int>(2 + next(3000))
+                : kind < 70        ? 65535
+                                   : 1;
+    rec.data = Filled(next(100) < 98 ? next(400) : 1000 + next(4000),
+                      static_cast<uint8_t>(i));
+    offsets.push_back(offset);
+    offset += 16 + static_cast<uint32_t>(rec.data.size());
+    b.AddRecord(0, rec);
+  }
+  for (int t = 1; t <= 8; ++t) {
+    b.SetTrackOffset(t, offsets[static_cast<size_t>(1301 * t)]);
+  }
+  ExpectPlainResults(d88test::Concat({b.Build(), DiskBuilder("E").Build()}));
 }
 
 TEST_F(KeptWalkTest, MoreWalksThanTheReaderKeeps) {

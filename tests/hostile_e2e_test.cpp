@@ -79,6 +79,40 @@ Bytes WithTrack2A(uint32_t value) {
   return Concat({d.a.Build(), d.b.Build()});
 }
 
+// A record that matches no entry's sector, with length bytes of data.
+Record Filler(int count, size_t length) {
+  Record filler;
+  filler.c = filler.h = filler.r = filler.n = 0xFF;
+  filler.count = count;
+  filler.data.assign(length, 0xAA);
+  return filler;
+}
+
+// FIRST's sector, with the given count, on Disk A's track 2 after the
+// records before.
+Bytes FirstSectorAfter(const std::vector<Record>& before, int count) {
+  Disks d;
+  d.a = DiskBuilder("A");
+  AddCatalogueTrack(&d.a, CatalogueBytes(Entries()));
+  for (const Record& record : before) d.a.AddRecord(2, record);
+  Record sector;
+  sector.c = 1;
+  sector.r = 1;
+  sector.count = count;
+  sector.data = SectorPattern(0, 2, 1);
+  d.a.AddRecord(2, sector);
+  return Concat({d.a.Build(), d.b.Build()});
+}
+
+// FIRST's sector as record `index` of track 2's walk, after records of no
+// data whose counts end no walk from the track's start: a count of 1 ends
+// only a walk that starts at its record.
+Bytes AfterChain(int index) {
+  std::vector<Record> chain(static_cast<size_t>(index), Filler(1, 0));
+  chain[0].count = 65535;
+  return FirstSectorAfter(chain, 1);
+}
+
 Bytes CutAt(Bytes image, size_t from_end) {
   image.resize(image.size() - from_end);
   return image;
@@ -173,23 +207,16 @@ std::vector<Case> Cases() {
       // header lies in a 64 KiB block of its own.
       {"sparse chain before a sector",
        [] {
-         Disks d;
-         d.a = DiskBuilder("A");
-         AddCatalogueTrack(&d.a, CatalogueBytes(Entries()));
-         Record filler;
-         filler.c = filler.h = filler.r = filler.n = 0xFF;
-         filler.count = 65535;
-         filler.data.assign(65535, 0xAA);
-         for (int i = 0; i < 6; ++i) d.a.AddRecord(2, filler);
-         Record sector;
-         sector.c = 1;
-         sector.r = 1;
-         sector.count = 65535;
-         sector.data = SectorPattern(0, 2, 1);
-         d.a.AddRecord(2, sector);
-         return Concat({d.a.Build(), d.b.Build()});
+         return FirstSectorAfter(std::vector<Record>(6, Filler(65535, 65535)),
+                                 65535);
        },
        kBoth},
+      // No track holds more records than a count can say: a walk ends after
+      // 65,535 records whatever the counts say.
+      {"sector last of a walk no count stops", [] { return AfterChain(65534); },
+       kBoth},
+      {"sector past a walk no count stops", [] { return AfterChain(65535); },
+       kSecondOnly},
   };
   // Disk B ends with SECOND's sector: 16 header bytes, then 1024 of data.
   // Cut the file inside its data, right after its header, and at every byte

@@ -2,8 +2,9 @@
 
 // The reader's results worked out the plain way, straight from an image's
 // bytes in memory: every lookup walks its track from the first record, and
-// nothing is kept between lookups. The reader tests and the reader fuzzer
-// hold the reader to it.
+// nothing is kept between lookups. Like the reader's, every walk ends after
+// 65,535 records at the latest. The reader tests and the reader fuzzer hold
+// the reader to it.
 
 #ifndef TESTS_PLAIN_IMAGE_H_
 #define TESTS_PLAIN_IMAGE_H_
@@ -68,7 +69,9 @@ class PlainImage {
         *end = d88::LookupEnd::kFound;
         return wanted;
       }
-      if (i == count - 1) return Ends(end, d88::LookupEnd::kNotFound);
+      if (i == count - 1 || i == kLastIndex) {
+        return Ends(end, d88::LookupEnd::kNotFound);
+      }
       position += 16 + length;
     }
   }
@@ -101,8 +104,8 @@ class PlainImage {
     return sum;
   }
 
-  // The ID listing: passes over a count of 0, ends at index count - 1, where
-  // the file ends or when capacity is full.
+  // The ID listing: passes over a count of 0, ends at index count - 1, at
+  // index 65,534, where the file ends or when capacity is full.
   int32_t TrackIds(int32_t track, uint8_t* dest, int32_t capacity,
                    int32_t* lengths) const {
     int64_t position = 0;
@@ -113,13 +116,15 @@ class PlainImage {
       std::memcpy(dest + 4 * i, header, 4);
       lengths[i] = header[14] | header[15] << 8;
       result += 4;
-      if (i == (header[4] | header[5] << 8) - 1) break;
+      if (i == (header[4] | header[5] << 8) - 1 || i == kLastIndex) break;
       position += 16 + lengths[i];
     }
     return result;
   }
 
  private:
+  static constexpr int64_t kLastIndex = 65534;
+
   static int32_t Ends(d88::LookupEnd* end, d88::LookupEnd why) {
     *end = why;
     return 0;
