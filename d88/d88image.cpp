@@ -25,6 +25,7 @@ D88Image::D88Image(ReaderCache* cache)
       disk_offsets_(),
       disk_slots_(),
       file_numbers_(),
+      file_starts_(),
       disk_size_(0),
       disk_offset_(0),
       selected_slot_(0),
@@ -96,6 +97,20 @@ bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
   const int32_t first_disk = disk_count_;
   int64_t offset = 0;
   uint8_t header[kDiskHeaderSize];
+  // The scan reads the same header again: from the cache.
+  FileStart start = {};
+  start.bytes = file->Read(0, header, kDiskHeaderSize);
+  std::memcpy(start.head, header,
+              static_cast<size_t>(start.bytes < FileStart::kHeadSize
+                                      ? start.bytes
+                                      : FileStart::kHeadSize));
+  start.has_header = start.bytes == kDiskHeaderSize;
+  start.first_disk_fits = true;
+  if (start.has_header) {
+    start.first_size = ReadLe32(header + kDiskSizeOffset);
+    start.first_disk_fits =
+        start.first_size < kDiskHeaderSize || Reaches(file, start.first_size);
+  }
   while (slot < kMaxDisks && disk_count_ < kMaxDisks && offset >= 0 &&
          offset <= kMaxDiskOffset) {
     if (file->Read(offset, header, kDiskHeaderSize) < kDiskHeaderSize) {
@@ -113,6 +128,7 @@ bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
   }
   opened_ = true;
   const int32_t number = file_count_++;
+  if (number < kMaxDisks) file_starts_[number] = start;
   if (slot >= kMaxDisks) return true;
   if (disk_count_ == first_disk && slot > 0) {
     file->Close();
@@ -120,6 +136,26 @@ bool D88Image::ScanFile(int32_t slot, CachedFile* file) {
   }
   file_numbers_[slot] = number;
   slots_used_ = slot + 1;
+  return true;
+}
+
+bool D88Image::Reaches(CachedFile* file, int64_t end) {
+  if (end <= 0) return true;
+  uint8_t last = 0;
+  // Only the end of the file tells; a read error says nothing of it.
+  return file->Read(end - 1, &last, 1) == 1 || !file->short_read_status().ok();
+}
+
+bool D88Image::DoesSelectedDiskFit() {
+  if (media_type_ < 0) return false;
+  return disk_size_ < kDiskHeaderSize ||
+         Reaches(&files_[selected_slot_],
+                 static_cast<int64_t>(disk_offset_) + disk_size_);
+}
+
+bool D88Image::GetFileStart(int32_t file, FileStart* start) const {
+  if (file < 0 || file >= file_count_ || file >= kMaxDisks) return false;
+  *start = file_starts_[file];
   return true;
 }
 

@@ -63,6 +63,20 @@ struct WalkExtent {
   bool past_limit;  // the walk went on past the limit it was measured to
 };
 
+// What the start of one image file holds: enough to tell a file that is no
+// D88 image (compressed, or with a first size field no disk can have) from
+// one that is.
+struct FileStart {
+  static constexpr int32_t kHeadSize = 16;
+  int32_t bytes;            // bytes the file holds at its start, at most
+                            // a disk header's worth
+  uint8_t head[kHeadSize];  // its first bytes; zeros past `bytes`
+  bool has_header;          // a whole disk header could be read
+  int32_t first_size;       // that header's size field; 0 without one
+  bool first_disk_fits;     // the file reaches as far as that size
+                            // field says (true without a header)
+};
+
 // A reader is small and may live anywhere; its cache is not inside it.
 class D88Image {
  public:
@@ -95,6 +109,11 @@ class D88Image {
   // sector or header that fell short did: success where the file simply
   // ends.
   const port::Status& GetFailure() const { return failure_; }
+
+  // Fills *start with what the start of image file `file` holds (0 for the
+  // one opened with Open, then in the order AddFile added them). Returns
+  // false when no such file was scanned, or it came after 64 others.
+  bool GetFileStart(int32_t file, FileStart* start) const;
 
   // Makes every read that reaches offset of a file fail, as a failing disk
   // does, for the files open now and those opened later; -1 turns it off.
@@ -131,6 +150,12 @@ class D88Image {
 
   // The selected disk's size field; 0 when nothing is selected.
   int32_t GetDiskSize() const { return disk_size_; }
+
+  // True when the selected disk's file reaches as far as its size field
+  // says, or when that field is below a header's size, or when the file
+  // cannot be read there (a read error says nothing of its end). False when
+  // nothing is selected.
+  bool DoesSelectedDiskFit();
 
   // Which image file holds the selected disk: 0 for the one opened with
   // Open, then 1, 2, ... in the order AddFile added them; -1 when nothing is
@@ -209,6 +234,10 @@ class D88Image {
   // a read error.
   bool ScanFile(int32_t slot, CachedFile* file);
 
+  // True when file holds a byte at end - 1, or cannot be read there; true
+  // for end <= 0.
+  static bool Reaches(CachedFile* file, int64_t end);
+
   // Sets *position to the file offset of track's first record; false when
   // no file is open or the track is absent.
   bool FindTrack(int32_t track, int64_t* position) const;
@@ -226,7 +255,8 @@ class D88Image {
   int32_t last_sector_;
   int32_t disk_offsets_[kMaxDisks];  // in the disk's own file
   uint8_t disk_slots_[kMaxDisks];
-  int32_t file_numbers_[kMaxDisks];  // of the file in each slot
+  int32_t file_numbers_[kMaxDisks];   // of the file in each slot
+  FileStart file_starts_[kMaxDisks];  // of the first files, by number
   int32_t disk_size_;
   int32_t disk_offset_;
   int32_t selected_slot_;

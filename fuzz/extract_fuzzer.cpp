@@ -95,10 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d88fuzz::WriteInput(path, data, size);
   if (chdir(work.c_str()) != 0) std::abort();
   static d88::TextOut listing(stdout);
-  static d88::TextOut messages(stderr);
+  static d88::TextOut message_out(stderr);
+  static const d88::Messages messages(&message_out, d88::Language::kEnglish,
+                                      "d88extract");
   const bool opened = image->Open(path.c_str());
   if (opened && image->GetDiskCount() >= 2) {
-    d88::ExtractCatalogue(image, {&listing, &messages});
+    d88::ExtractCatalogue(image, d88::ExtractionRequest(),
+                          {&listing, &messages});
     CheckVerdictsAgainstFiles(image);
   }
   const char* paths[] = {path.c_str()};

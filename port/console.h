@@ -63,6 +63,10 @@ Status WriteUserText(std::FILE* stream, const char* text);
 // the same characters in UTF-16.
 Status WriteUtf8(std::FILE* stream, const char* text, size_t size);
 
+// Makes stream carry bytes unchanged from now on: on Windows, whose text
+// streams end lines in CR LF, it leaves text mode; elsewhere nothing changes.
+Status SetBinaryOutput(std::FILE* stream);
+
 // Hands what stream buffers to the system.
 Status FlushStream(std::FILE* stream);
 

@@ -69,6 +69,9 @@ Status WriteUtf8(std::FILE* stream, const char* text, size_t size) {
   return WriteBytes(stream, text, size);
 }
 
+// Text and binary streams are one here.
+Status SetBinaryOutput(std::FILE*) { return Status(); }
+
 Status FlushStream(std::FILE* stream) {
   errno = 0;
   return std::fflush(stream) == 0 ? Status() : Failed();

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -171,6 +173,13 @@ Status WriteUtf8(std::FILE* stream, const char* text, size_t size) {
     return Status::FromSystem(Operation::kWrite, ERROR_INSUFFICIENT_BUFFER);
   }
   return WriteConsole(stream, console, wide_text, units);
+}
+
+Status SetBinaryOutput(std::FILE* stream) {
+  ClearCrtError();
+  if (std::fflush(stream) != 0) return CrtFailed();
+  ClearCrtError();
+  return _setmode(_fileno(stream), _O_BINARY) != -1 ? Status() : CrtFailed();
 }
 
 Status FlushStream(std::FILE* stream) {

@@ -8,7 +8,8 @@
 
 namespace port {
 
-Status WriteWholeFile(const char* name, const uint8_t* data, int32_t size) {
+Status WriteWholeFile(const char* name, const uint8_t* data, int32_t size,
+                      Placement placement, FileIdentity* identity) {
   // Longer than any entry name can be, so it never stands for an entry.
   static uint32_t sequence = 0;
   char temp_name[64];
@@ -27,9 +28,15 @@ Status WriteWholeFile(const char* name, const uint8_t* data, int32_t size) {
   HoldInterruptions(false);
   if (!status.ok()) return status;
   status = file.WriteAll(data, size);
+  // A rename keeps the file, and so its identity.
+  if (status.ok() && identity != nullptr) status = file.GetIdentity(identity);
   const Status closed = file.Close();
   if (status.ok()) status = closed;
-  if (status.ok()) status = RenameReplacing(temp_name, name);
+  if (status.ok()) {
+    status = placement == Placement::kReplace
+                 ? RenameReplacing(temp_name, name)
+                 : RenameWithoutReplacing(temp_name, name);
+  }
   // Removed before it is forgotten: an interruption in between finds it
   // gone, never left behind.
   if (!status.ok()) RemoveFile(temp_name);

@@ -20,6 +20,19 @@ namespace port {
 // environment's locale. Call it once, before any text is converted.
 void SetUpText();
 
+// Host: the locale that the environment names for the character type when
+// SetUpText could not load it and its code set is not code page 932, so
+// that text stays code page 932 bytes although the user asked for another
+// encoding; null otherwise, and always on Windows.
+const char* UnloadedLocale();
+
+// Host: the user's interface language where the environment names no
+// locale, as a locale name ("ja", "en"): on Windows the user's UI language;
+// null on POSIX, where no locale means the C locale. For tests under Wine,
+// whose UI language is English, D88_TEST_UI_LANGUAGE (a locale name) stands
+// in for Windows' own on that host.
+const char* DefaultUiLanguage();
+
 // True when code page 932 text is converted for the host's own encoding in
 // file names and, on POSIX, in every text written; false in the C locale.
 // On Windows, consoles decide for themselves (port/console.h).
@@ -39,6 +52,17 @@ int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point);
 // ConvertsText() on POSIX; on Windows it spells UTF-8.
 size_t SpellText(const uint32_t* code_points, int32_t count, char* out,
                  size_t room, int32_t* used);
+
+// Decodes text as the host spells arguments: in the locale's code set where
+// text is converted, as code page 932 (as entry names are) where it is not,
+// in UTF-8 on Windows. Fills code_points, which has room for room of them;
+// each byte that does not decode gives U+FFFD. Returns how many it filled,
+// or -1 when they do not fit.
+int32_t DecodeHostText(const char* text, uint32_t* code_points, int32_t room);
+
+// True when the host file names a and b (as HostFileName makes them) name
+// one file: equal bytes, and on Windows also equal but for case.
+bool SameHostName(const char* a, const char* b);
 
 // Room for any host file name HostFileName makes.
 constexpr size_t kMaxHostFileName = 64;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -28,9 +29,31 @@ iconv_t FromCp932() {
 // decode from a character the locale cannot spell, which one step would
 // report alike.
 iconv_t to_locale = kNoConverter;
+// From the locale's code set to UTF-32, for text the user gives.
+iconv_t from_locale = kNoConverter;
 bool ascii_is_ascii = false;
-// The locale's code set, for the converter back to code page 932.
-const char* locale_code_set = "";
+// From the locale's code set back to code page 932, for names the user
+// gives; opened with the others.
+iconv_t to_cp932 = kNoConverter;
+// The locale the environment named but SetUpText could not load.
+const char* unloaded_locale = nullptr;
+
+// True when the locale called name would spell text in code page 932, so
+// that staying in its bytes loses nothing.
+bool NamesCp932(const char* name) {
+  const char* code_set = std::strchr(name, '.');
+  if (code_set == nullptr) return false;
+  ++code_set;
+  const size_t length = std::strcspn(code_set, "@");
+  for (const char* cp932 : {"SJIS", "Shift_JIS", "Shift-JIS", "CP932",
+                            "Windows-31J", "MS932", "PCK"}) {
+    if (std::strlen(cp932) == length &&
+        strncasecmp(code_set, cp932, length) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool IsAsciiCodeSet(const char* code_set) {
   // The names C libraries give the code set of the C and POSIX locales.
@@ -70,12 +93,22 @@ bool EndEncoding(char** out, size_t* room) {
 }  // namespace
 
 void SetUpText() {
-  setlocale(LC_CTYPE, "");
+  if (setlocale(LC_CTYPE, "") == nullptr) {
+    // The variable that names the character type's locale, as the C
+    // library reads them.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* name = std::getenv(variable);
+      if (name == nullptr || name[0] == '\0') continue;
+      if (!NamesCp932(name)) unloaded_locale = name;
+      break;
+    }
+  }
   // The code set decides, not the locale's name: C.UTF-8 is UTF-8.
   const char* code_set = nl_langinfo(CODESET);
   if (!IsAsciiCodeSet(code_set) && FromCp932() != kNoConverter) {
     to_locale = iconv_open(code_set, "UTF-32LE");
-    locale_code_set = code_set;
+    to_cp932 = iconv_open("CP932", code_set);
+    from_locale = iconv_open("UTF-32LE", code_set);
   }
   if (to_locale == kNoConverter) return;
   // Where the code set spells ASCII as ASCII, as nearly all do, text that is
@@ -90,6 +123,10 @@ void SetUpText() {
   for (int i = 0; same && i < 127; ++i) same = spelled[i] == i + 1;
   ascii_is_ascii = same;
 }
+
+const char* UnloadedLocale() { return unloaded_locale; }
+
+const char* DefaultUiLanguage() { return nullptr; }
 
 bool ConvertsText() { return to_locale != kNoConverter; }
 
@@ -154,6 +191,49 @@ size_t SpellText(const uint32_t* code_points, int32_t count, char* out,
   return static_cast<size_t>(out - start);
 }
 
+int32_t DecodeHostText(const char* text, uint32_t* code_points, int32_t room) {
+  const size_t length = std::strlen(text);
+  int32_t count = 0;
+  if (!ConvertsText() || from_locale == kNoConverter) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (size_t at = 0; at < length; ++count) {
+      if (count == room) return -1;
+      at += static_cast<size_t>(DecodeCp932(
+          bytes + at, static_cast<int32_t>(length - at), &code_points[count]));
+    }
+    return count;
+  }
+  char* in = const_cast<char*>(text);
+  size_t in_left = length;
+  iconv(from_locale, nullptr, nullptr, nullptr, nullptr);
+  while (in_left > 0) {
+    if (count == room) return -1;
+    // Room for one character: the conversion stops after it.
+    uint8_t utf32[4];
+    char* out = reinterpret_cast<char*>(utf32);
+    size_t out_left = sizeof utf32;
+    const size_t before = in_left;
+    iconv(from_locale, &in, &in_left, &out, &out_left);
+    if (out_left == 0) {
+      code_points[count++] = static_cast<uint32_t>(utf32[0]) |
+                             static_cast<uint32_t>(utf32[1]) << 8 |
+                             static_cast<uint32_t>(utf32[2]) << 16 |
+                             static_cast<uint32_t>(utf32[3]) << 24;
+    } else if (in_left == before) {
+      // A byte that does not decode, or an incomplete character at the end.
+      code_points[count++] = 0xFFFD;
+      ++in;
+      --in_left;
+      iconv(from_locale, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return count;
+}
+
+bool SameHostName(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
+}
+
 bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {
   const size_t length = std::strlen(name);
   if (!ConvertsText()) {
@@ -193,7 +273,6 @@ bool HostNameToCp932(const char* host_name, char* cp932, size_t room) {
     std::memcpy(cp932, host_name, length + 1);
     return true;
   }
-  static const iconv_t to_cp932 = iconv_open("CP932", locale_code_set);
   if (to_cp932 == kNoConverter || room == 0) return false;
   iconv(to_cp932, nullptr, nullptr, nullptr, nullptr);
   char* in = const_cast<char*>(host_name);

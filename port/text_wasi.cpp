@@ -11,7 +11,9 @@
 #include <strings.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "port/text.h"
 #include "port/utf8.h"
@@ -23,6 +25,8 @@ namespace {
 #include "cp932_table.inc"
 
 bool utf8 = false;
+// The locale the environment named but SetUpText could not load.
+const char* unloaded_locale = nullptr;
 
 // The code point of the pair lead, trail; 0 where the code page has none.
 uint32_t DecodePair(uint8_t lead, uint8_t trail) {
@@ -34,9 +38,23 @@ uint32_t DecodePair(uint8_t lead, uint8_t trail) {
 }  // namespace
 
 void SetUpText() {
-  setlocale(LC_CTYPE, "");
+  if (setlocale(LC_CTYPE, "") == nullptr) {
+    // The variable that names the character type's locale, as the C
+    // library reads them.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* name = std::getenv(variable);
+      if (name == nullptr || name[0] == '\0') continue;
+      unloaded_locale = name;
+      break;
+    }
+  }
   utf8 = strcasecmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
+
+const char* UnloadedLocale() { return unloaded_locale; }
+
+// No host interface language reaches a module: no locale means C.
+const char* DefaultUiLanguage() { return nullptr; }
 
 bool ConvertsText() { return utf8; }
 
@@ -59,6 +77,24 @@ int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {
   if (pair == 0) return 1;
   *code_point = pair;
   return 2;
+}
+
+int32_t DecodeHostText(const char* text, uint32_t* code_points, int32_t room) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  const size_t length = std::strlen(text);
+  int32_t count = 0;
+  for (size_t at = 0; at < length; ++count) {
+    if (count == room) return -1;
+    at += static_cast<size_t>(
+        utf8 ? DecodeUtf8(bytes + at, &code_points[count])
+             : DecodeCp932(bytes + at, static_cast<int32_t>(length - at),
+                           &code_points[count]));
+  }
+  return count;
+}
+
+bool SameHostName(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
 }
 
 size_t SpellText(const uint32_t* code_points, int32_t count, char* out,

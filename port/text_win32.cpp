@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
+#include <iterator>
 
 #include "port/text.h"
+#include "port/utf8.h"
 
 namespace port {
 
@@ -61,6 +64,21 @@ bool IsDeviceName(const wchar_t* name) {
 // the bytes.
 void SetUpText() {}
 
+// No locale is loaded: nothing can fail to load.
+const char* UnloadedLocale() { return nullptr; }
+
+const char* DefaultUiLanguage() {
+  const char* stand_in = std::getenv("D88_TEST_UI_LANGUAGE");
+  if (stand_in != nullptr && stand_in[0] != '\0') return stand_in;
+  static char name[16];
+  const LANGID language = GetUserDefaultUILanguage();
+  if (GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SISO639LANGNAME,
+                     name, sizeof name) <= 0) {
+    return nullptr;
+  }
+  return name;
+}
+
 // File names are Unicode whatever the locale.
 bool ConvertsText() { return true; }
 
@@ -105,6 +123,28 @@ size_t SpellText(const uint32_t* code_points, int32_t count, char* out,
   }
   *used = i;
   return size;
+}
+
+int32_t DecodeHostText(const char* text, uint32_t* code_points, int32_t room) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  int32_t count = 0;
+  for (size_t at = 0; bytes[at] != 0; ++count) {
+    if (count == room) return -1;
+    at += static_cast<size_t>(DecodeUtf8(bytes + at, &code_points[count]));
+  }
+  return count;
+}
+
+bool SameHostName(const char* a, const char* b) {
+  wchar_t wide_a[kMaxWideName * 2];
+  wchar_t wide_b[kMaxWideName * 2];
+  const int units_a = MultiByteToWideChar(CP_UTF8, 0, a, -1, wide_a,
+                                          static_cast<int>(std::size(wide_a)));
+  const int units_b = MultiByteToWideChar(CP_UTF8, 0, b, -1, wide_b,
+                                          static_cast<int>(std::size(wide_b)));
+  if (units_a <= 0 || units_b <= 0) return std::strcmp(a, b) == 0;
+  // The file system's own comparison: equal but for case.
+  return CompareStringOrdinal(wide_a, -1, wide_b, -1, TRUE) == CSTR_EQUAL;
 }
 
 bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {

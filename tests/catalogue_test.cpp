@@ -78,7 +78,7 @@ TEST(CatalogueTest, SafeNamesAreSingleFileNames) {
   } cases[] = {
       {"", false},     {".", false},       {"..", false},
       {"/", false},    {"a/b", false},     {"/etc", false},
-      {"../x", false}, {"...", true},      {".hidden", true},
+      {"../x", false}, {"...", false},     {".hidden", false},
       {"A.B", true},   {"\x83\x5C", true}, {"\x01\x7F", true},
   };
   for (const auto& c : cases)
@@ -100,7 +100,8 @@ TEST(CatalogueTest, ExtractFileWritesTheRunFromSkipOn) {
   const std::string said = d88test::WrittenText([&](std::FILE* sink) {
     d88test::CurrentFolder in(dir.path());
     TextOut listing(sink);
-    TextOut messages(sink);
+    TextOut message_out(sink);
+    const Messages messages(&message_out, Language::kJapanese, "d88extract");
     const ExtractionOutput out = {&listing, &messages};
     const struct {
       const char* name;

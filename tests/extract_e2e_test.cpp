@@ -58,23 +58,39 @@ class ExtractTest : public ::testing::Test {
 
 // --- Command line -----------------------------------------------------------
 
+// In the C locale: what was wrong, if an option says it, on a line of its
+// own, then the usage line as it always was.
 TEST_F(ExtractTest, WrongUsagePrintsUsage) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"--bogus", "a"},
-        std::vector<std::string>{"a", "-C"},
-        std::vector<std::string>{"-C", "x"},
-        std::vector<std::string>{"--help=x"}, std::vector<std::string>{"-hx"},
-        std::vector<std::string>{"--dir=x", "a"}}) {
-    const std::string argv0 = ToolPath("d88extract");
-    const RunResult run = RunTool("d88extract", args, work_);
+  const struct {
+    std::vector<std::string> args;
+    std::string named;  // the line before the usage line, in UTF-8
+  } cases[] = {
+      {{}, ""},
+      {{"-C", "x"}, ""},  // no image
+      {{"--bogus", "a"}, "d88extract: --bogus は不明なオプションです."},
+      {{"--dir=x", "a"}, "d88extract: --dir=x は不明なオプションです."},
+      {{"a", "-C"}, "d88extract: オプション -C には値が必要です."},
+      {{"a", "--only"}, "d88extract: オプション --only には値が必要です."},
+      {{"--help=x"}, "d88extract: オプション --help=x は値をとりません."},
+      {{"-hx"}, "d88extract: オプション -hx は値をとりません."},
+      {{"-O", "-C", "x", "a"}, "d88extract: -O と -C は同時に使えません."},
+      {{"-t", "-O", "a"}, "d88extract: -t と -O は同時に使えません."},
+      {{"a", "-k", "--to-stdout"}, "d88extract: -O と -k は同時に使えません."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const RunResult run = RunTool("d88extract", c.args, work_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
+    const std::string named =
+        c.named.empty() ? "" : Lines(Cp932(c.named + "\n"));
+    EXPECT_EQ(run.err.substr(0, named.size()), named);
+    const std::string usage = run.err.substr(named.size());
     if (!GetToolSetup().windows) {
-      EXPECT_EQ(run.err, "Usage: " + argv0 + " [d88file]\n");
+      EXPECT_EQ(usage, "Usage: " + ToolPath("d88extract") + " [d88file]\n");
     } else {  // the host decides what the program's own name looks like
-      EXPECT_EQ(run.err.rfind("Usage: ", 0), 0u) << run.err;
-      EXPECT_NE(run.err.find(Lines(" [d88file]\n")), std::string::npos)
-          << run.err;
+      EXPECT_EQ(usage.rfind("Usage: ", 0), 0u) << usage;
+      EXPECT_EQ(usage.substr(usage.size() - 12), Lines(" [d88file]\n"));
     }
   }
 }
@@ -603,7 +619,8 @@ TEST_F(ExtractTest, ExtractsIntoAnotherFolder) {
       RunTool("d88extract", {"-C", "missing", "../image.d88"}, work_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("d88extract: cannot extract into missing: ", 0), 0u)
+  EXPECT_EQ(run.err.rfind(Cp932("d88extract: missing に展開できません: "), 0),
+            0u)
       << run.err;
   EXPECT_EQ(Files(), (std::vector<std::string>{"other", "out"}));
 }
@@ -619,8 +636,8 @@ TEST_F(ExtractTest, AListingThatCannotBeWrittenIsAFailure) {
   RunResult run = ws_.Run("d88extract", image, {}, full);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
-            "d88extract: cannot write standard output: No space left on "
-            "device\n");
+            Cp932("d88extract: 標準出力に書き込めません: No space left on "
+                  "device\n"));
   EXPECT_EQ(Files(), (std::vector<std::string>{"ON.A", "ON.B", "ON.C"}));
 
   // Node's WASI gives a program every standard stream, reopening a closed
@@ -633,8 +650,9 @@ TEST_F(ExtractTest, AListingThatCannotBeWrittenIsAFailure) {
   closed.stdout_closed = true;
   run = closed_ws.Run("d88extract", image, {}, closed);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err,
-            "d88extract: cannot write standard output: Bad file descriptor\n");
+  EXPECT_EQ(
+      run.err,
+      Cp932("d88extract: 標準出力に書き込めません: Bad file descriptor\n"));
   EXPECT_EQ(closed_ws.Output("ON.A"), FileContents(0, 2, 1, 2));
   EXPECT_EQ(closed_ws.Output("ON.C"), FileContents(2, 4, 1, 1));
 }
@@ -709,6 +727,26 @@ TEST_F(OwnWindowTest, AFolderGivenIsTheOneUsed) {
   EXPECT_EQ(ListDir(work_ + "/out"), std::vector<std::string>{"ONE"});
   EXPECT_EQ(ListDir(ws_.root()),
             (std::vector<std::string>{"GAME.d88", "work"}));
+}
+
+// A test, and bytes to standard output, write no file: no folder is made.
+TEST_F(OwnWindowTest, ModesThatWriteNoFileMakeNoFolder) {
+  const Bytes image = TwoDisks({{"ONE", 0, 2, 1, 2}}, {2}, {});
+  ASSERT_TRUE(WriteBytes(ws_.root() + "/GAME.d88", image));
+  for (const char* mode : {"-t", "-O"}) {
+    SCOPED_TRACE(mode);
+    const RunResult run =
+        RunTool("d88extract", {mode, "../GAME.d88"}, work_, own_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    // -O makes standard output binary: the wait's line ends as it is.
+    EXPECT_NE(run.out.find("Press Enter to close this window."),
+              std::string::npos);
+    EXPECT_EQ(run.out.find("The files are in"), std::string::npos);
+  }
+  EXPECT_EQ(ListDir(ws_.root()),
+            (std::vector<std::string>{"GAME.d88", "work"}));
+  EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
 TEST_F(OwnWindowTest, WithoutAnImageItShowsItsHelpAndWaits) {

@@ -67,7 +67,8 @@ TEST_F(InfoTest, DiskLinesShowWhatEachHeaderHolds) {
             "   1  " + padded_size + "688         0x20 2HD         0  ");
   EXPECT_NE(LineStarting(run.out, "   2  ").find("0x33 unknown"),
             std::string::npos);
-  EXPECT_EQ(SplitLines(run.out)[0], "3 disks");
+  EXPECT_EQ(SplitLines(run.out)[0],
+            "3 disks (offsets and sizes in decimal bytes)");
   EXPECT_TRUE(ws_.Files().empty());
 }
 
@@ -81,16 +82,17 @@ TEST_F(InfoTest, EveryVerdictMatchesWhatExtractionWrites) {
     bool written;
   } expected[] = {
       {"OK", "ok", true},
-      {"GAP", "partial 2048/4096 (track absent)", true},
-      {"SHORTTAIL", "partial 1024/3072 (short sector)", true},
+      {"GAP", "partial 2048/4096 bytes (track absent)", true},
+      {"SHORTTAIL", "partial 1024/3072 bytes (short sector)", true},
       {"EMPTY", "nothing (empty)", false},
       {"FAR", "nothing (disk out of range)", false},
       {"NOTRACK", "nothing (track absent)", false},
       {"NOSECTOR", "nothing (first sector not found)", false},
       {"SHORT1ST", "nothing (first sector short)", false},
-      {"..", "refused name", false},
+      {"..", "refused name (begins with '.')", false},
       {"B", "ok", true},
-      {"CUTEND", "partial 1024/2048 (sector cut short by the end of the file)",
+      {"CUTEND",
+       "partial 1024/2048 bytes (sector cut short by the end of the file)",
        true},
   };
   ws_.Run("d88extract", image);
@@ -126,21 +128,22 @@ TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
   const RunResult run =
       Info(Concat({a.Build(), DiskBuilder().Build()}), {"--tracks"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(LineStarting(run.out, "    5:"),
-            "    5:  02 01 09 01 256  02 01 03 03 1000");
-  EXPECT_EQ(LineStarting(run.out, "    6:").substr(0, 24),
-            "    6:  00 00 07 03 0  0");
+  EXPECT_EQ(LineStarting(run.out, "   05:"),
+            "   05:  C02 H01 R09 N1 256 bytes  C02 H01 R03 N3 1000 bytes");
+  EXPECT_EQ(LineStarting(run.out, "   06:").substr(0, 32),
+            "   06:  C00 H00 R07 N3 0 bytes  ");
   // Track 7 starts at byte 40 of the header: its table entries read as
   // 16-byte records (track 6's entry gives C b8, H 07), then the records and
   // sectors of tracks 5 and 6 and Disk B's header, up to the end of the file.
+  // A run of records alike but for R lists each R.
   const auto zeros = [](int count) {
-    std::string records;
-    for (int i = 0; i < count; ++i) records += "  00 00 00 00 0";
-    return records;
+    std::string r = "  C00 H00 R00";
+    for (int i = 1; i < count; ++i) r += ",00";
+    return r + " N0 0 bytes";
   };
-  EXPECT_EQ(LineStarting(run.out, "    7:"),
-            "    7:" + zeros(1) + "  b8 07 00 00 0" + zeros(119) +
-                "  00 00 07 03 0" + zeros(43));
+  EXPECT_EQ(LineStarting(run.out, "   07:"),
+            "   07:" + zeros(1) + "  Cb8 H07 R00 N0 0 bytes" + zeros(119) +
+                "  C00 H00 R07 N3 0 bytes" + zeros(43));
   EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
   EXPECT_NE(run.out.find("tracks of disk 1"), std::string::npos);
 }
@@ -171,7 +174,12 @@ TEST_F(InfoTest, WrongUsageSaysHowToUse) {
     SCOPED_TRACE(args.empty() ? "no arguments" : args[0]);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Usage: d88info", 0), 0u);
+    // After the line naming a wrong option, if any.
+    EXPECT_NE(run.err.find(Lines(
+                  "Usage: d88info [--tracks] [--json] IMAGE...\n" +
+                  Cp932("詳しくは 'd88info --help' を実行してください.\n"))),
+              std::string::npos)
+        << run.err;
   }
 }
 
@@ -180,7 +188,11 @@ TEST_F(InfoTest, AnImageThatCannotBeOpenedSaysWhy) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   // The system's reason follows, in the host's words.
-  EXPECT_EQ(run.err.rfind("d88info: cannot open missing.d88: ", 0), 0u)
+  EXPECT_EQ(
+      run.err.rfind(
+          Cp932("d88info: missing.d88: ファイルをオープンできません (open: "),
+          0),
+      0u)
       << run.err;
   EXPECT_GT(run.err.size(), 40u);
 }
@@ -203,10 +215,12 @@ TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhy) {
   const RunResult run = RunTool("d88info", {"-"}, work_, no_room);
   EXPECT_EQ(run.status, 1);
   // WASI has no way to make the copy, nor standard input as a file.
-  EXPECT_EQ(run.err, GetToolSetup().wasi
-                         ? "d88info: cannot open -: Not supported\n"
-                         : "d88info: cannot open -: cannot make a temporary "
-                           "copy: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            Cp932(GetToolSetup().wasi
+                      ? "d88info: -: ファイルをオープンできません (open: Not "
+                        "supported)\n"
+                      : "d88info: -: ファイルをオープンできません (make a "
+                        "temporary copy: No such file or directory)\n"));
 }
 
 TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
@@ -215,7 +229,10 @@ TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
            {"--", "../image.d88", "--tracks"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("d88info: cannot open --tracks: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind(
+                Cp932("d88info: --tracks: ファイルをオープンできません"), 0),
+            0u)
+      << run.err;
 }
 
 // True when python3 can be started, to parse a JSON report with a parser
@@ -271,7 +288,8 @@ print(doc["files"], d["path"], d["records"][0]["track"],
 TEST_F(InfoTest, DisksThatRepeatOneHeaderShowAsOneLine) {
   const Bytes image = DiskBuilder("SELF").SetSizeField(0).Build();
   const RunResult run = Info(image);
-  EXPECT_EQ(SplitLines(run.out)[0], "64 disks");
+  EXPECT_EQ(SplitLines(run.out)[0],
+            "64 disks (offsets and sizes in decimal bytes)");
   EXPECT_EQ(LineStarting(run.out, "   1  "),
             "   1  to disk 63: disk 0 again (its size field is 0)");
   EXPECT_EQ(LineStarting(run.out, "   2  "), "");
@@ -298,7 +316,8 @@ TEST_F(InfoTest, SeveralImageFiles) {
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> lines = SplitLines(run.out);
   ASSERT_GE(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "3 disks in 2 files");
+  EXPECT_EQ(lines[0],
+            "3 disks in 2 files (offsets and sizes in decimal bytes)");
   EXPECT_EQ(lines[2], "   0  ../a.d88");
   EXPECT_EQ(lines[3], "   1  ../b.d88");
   EXPECT_EQ(lines[5].substr(0, 24), "   0     0  0           ");
@@ -312,12 +331,11 @@ TEST_F(InfoTest, TrackListingsOfExactly256Records) {
     for (int i = 0; i < records; ++i) a.AddSector(3, 1, 1, i % 256, 0, {});
     const RunResult run =
         Info(Concat({a.Build(), DiskBuilder().Build()}), {"--tracks"});
-    const std::string line = LineStarting(run.out, "    3:");
-    EXPECT_EQ(line.find("(listing stops here)") != std::string::npos,
-              records > 256)
+    // Records are counted one by one, not by the ranges they make.
+    EXPECT_EQ(LineStarting(run.out, "   03:"),
+              std::string("   03:  C01 H01 R00-ff N0 0 bytes") +
+                  (records > 256 ? "  (listing stops here)" : ""))
         << records;
-    EXPECT_EQ(line.size(),
-              6 + 256 * 15 + (records > 256 ? 22 : 0));  // "  01 01 xx 00 0"
   }
 }
 
@@ -330,8 +348,8 @@ TEST_F(InfoTest, AReportThatCannotBeWrittenIsAFailure) {
         Concat({DiskBuilder().Build(), DiskBuilder().Build()}), {format}, full);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
-              "d88info: cannot write standard output: No space left on "
-              "device\n");
+              Cp932("d88info: 標準出力に書き込めません: No space left on "
+                    "device\n"));
   }
 }
 
@@ -389,21 +407,24 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
   // Track 1 of Disk A, walked here record by record: 16 sectors of 256 bytes.
   const Bytes& disk = a;
   size_t at = headers[0].tracks[1];
-  std::string expected = "    1:";
   for (int i = 0; i < 16; ++i) {
-    char record[32];
-    std::snprintf(record, sizeof record, "  %02x %02x %02x %02x %d", disk[at],
-                  disk[at + 1], disk[at + 2], disk[at + 3],
-                  disk[at + 14] | disk[at + 15] << 8);
-    expected += record;
-    at += 16 + static_cast<size_t>(disk[at + 14] | disk[at + 15] << 8);
+    const int length = disk[at + 14] | disk[at + 15] << 8;
+    EXPECT_EQ(std::vector<int>(
+                  {disk[at], disk[at + 1], disk[at + 2], disk[at + 3], length}),
+              std::vector<int>({0, 1, i + 1, 1, 256}));
+    at += 16 + static_cast<size_t>(length);
   }
-  EXPECT_EQ(LineStarting(run.out, "    1:"), expected);
-  EXPECT_NE(expected.find("00 01 10 01 256"), std::string::npos);
-  // Its sectors have size code 1, not 3: there is no catalogue to read.
-  EXPECT_NE(
-      run.out.find("catalogue of Disk A: not read (first sector not found)"),
-      std::string::npos);
+  const std::string records = "  C00 H01 R01-10 N1 256 bytes";
+  EXPECT_EQ(LineStarting(run.out, "   01:"), "   01:" + records);
+  // Its sectors have size code 1, not 3: there is no catalogue to read, and
+  // the report says what is there instead.
+  EXPECT_NE(run.out.find(Lines("  not read (first sector not found)\n"
+                               "  it needs sectors R01 and R02 of track 01 "
+                               "(C00 H01) with size code N3, 1024 bytes "
+                               "each\n"
+                               "  track 01 holds 16 records:" +
+                               records + "\n")),
+            std::string::npos);
   EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
 }
 
@@ -418,15 +439,21 @@ TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
   const struct {
     std::string path, reason;
   } cases[] = {
-      {"/dev/zero", "Is a terminal or device, not a file"},
-      {"/proc/self/mem", "cannot read: " + io_error},
-      {"..", "Is a folder"},
+      {"/dev/zero", "open: Is a terminal or device, not a file"},
+      {"/proc/self/mem", "read: " + io_error},
+      {"..", "open: Is a folder"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunTool("d88info", {c.path}, work_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "d88info: cannot open " + c.path + ": " + c.reason + "\n");
+              Cp932("d88info: " + c.path + ": ファイルをオープンできません (" +
+                    c.reason + ")\n"));
+    // And in English, as GNU tools say it.
+    RunOptions english;
+    english.environment = {"LC_ALL=", "LANG=en_US.UTF-8", "LC_CTYPE=C"};
+    const RunResult said = RunTool("d88info", {c.path}, work_, english);
+    EXPECT_EQ(said.err, "d88info: " + c.path + ": cannot " + c.reason + "\n");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "port/file.h"
 #include "tests/test_support.h"
 
 namespace d88 {
@@ -170,8 +171,8 @@ TEST_F(InfoTest, NoImageNoDisksNoCatalogue) {
             "\n"
             "no catalogue: extraction needs Disk A and Disk B\n");
   EXPECT_EQ(Json(),
-            "{\"files\":[\"image.d88\"],\"disk_count\":0,\"disks\":[],"
-            "\"catalogue\":null,\"entries\":[]}\n");
+            "{\"files\":[\"image.d88\"],\"not_images\":[],\"disk_count\":0,"
+            "\"disks\":[],\"catalogue\":null,\"entries\":[]}\n");
 }
 
 // --- Both forms say the same ------------------------------------------------
@@ -184,54 +185,66 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryEntry) {
       {"    0  OK         00    02   01   800    ok",
        R"({"index":0,"name":"OK","name_hex":"4f4b","disk":0,"track":2,)"
        R"("sector":1,"size":2048,"verdict":"ok","bytes_read":2048,)"
-       R"("reason":null})"},
+       R"("reason":null,"replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    1  GAP        00    02   04   1000   partial 2048/4096 "
-       "(track absent)",
+       "bytes (track absent)",
        R"({"index":1,"name":"GAP","name_hex":"474150","disk":0,"track":2,)"
        R"("sector":4,"size":4096,"verdict":"partial","bytes_read":2048,)"
-       R"("reason":"track absent"})"},
+       R"("reason":"track absent","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    2  SHORTTAIL  00    04   01   c00    partial 1024/3072 "
-       "(short sector)",
+       "bytes (short sector)",
        R"({"index":2,"name":"SHORTTAIL","name_hex":"53484f52545441494c",)"
        R"("disk":0,"track":4,"sector":1,"size":3072,"verdict":"partial",)"
-       R"("bytes_read":1024,"reason":"short sector"})"},
+       R"("bytes_read":1024,"reason":"short sector","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    3  EMPTY      00    02   01   0      nothing (empty)",
        R"({"index":3,"name":"EMPTY","name_hex":"454d505459","disk":0,)"
        R"("track":2,"sector":1,"size":0,"verdict":"nothing","bytes_read":0,)"
-       R"("reason":"empty"})"},
+       R"("reason":"empty","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    4  FAR        02    02   01   400    nothing (disk out of "
        "range)",
        R"({"index":4,"name":"FAR","name_hex":"464152","disk":2,"track":2,)"
        R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
-       R"("reason":"disk out of range"})"},
+       R"("reason":"disk out of range","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    5  NOTRACK    01    09   01   400    nothing (track absent)",
        R"({"index":5,"name":"NOTRACK","name_hex":"4e4f545241434b","disk":1,)"
        R"("track":9,"sector":1,"size":1024,"verdict":"nothing",)"
-       R"("bytes_read":0,"reason":"track absent"})"},
+       R"("bytes_read":0,"reason":"track absent","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    6  NOSECTOR   00    02   06   400    nothing (first sector not "
        "found)",
        R"({"index":6,"name":"NOSECTOR","name_hex":"4e4f534543544f52",)"
        R"("disk":0,"track":2,"sector":6,"size":1024,"verdict":"nothing",)"
-       R"("bytes_read":0,"reason":"first sector not found"})"},
+       R"("bytes_read":0,"reason":"first sector not found","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    7  SHORT1ST   00    04   02   400    nothing (first sector "
        "short)",
        R"({"index":7,"name":"SHORT1ST","name_hex":"53484f5254315354",)"
        R"("disk":0,"track":4,"sector":2,"size":1024,"verdict":"nothing",)"
-       R"("bytes_read":0,"reason":"first sector short"})"},
-      {"    8  ..         00    02   01   400    refused name",
+       R"("bytes_read":0,"reason":"first sector short","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
+      {"    8  ..         00    02   01   400    refused name (begins with "
+       "'.')",
        R"({"index":8,"name":"..","name_hex":"2e2e","disk":0,"track":2,)"
        R"("sector":1,"size":1024,"verdict":"refused name","bytes_read":1024,)"
-       R"("reason":null})"},
+       R"("reason":"begins with '.'","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    9  B          01    00   01   400    ok",
        R"({"index":9,"name":"B","name_hex":"42","disk":1,"track":0,)"
        R"("sector":1,"size":1024,"verdict":"ok","bytes_read":1024,)"
-       R"("reason":null})"},
-      {"   10  CUTEND     01    01   01   800    partial 1024/2048 (sector "
-       "cut short by the end of the file)",
+       R"("reason":null,"replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
+      {"   10  CUTEND     01    01   01   800    partial 1024/2048 bytes "
+       "(sector cut short by the end of the file)",
        R"({"index":10,"name":"CUTEND","name_hex":"435554454e44","disk":1,)"
        R"("track":1,"sector":1,"size":2048,"verdict":"partial",)"
        R"("bytes_read":1024,"reason":"sector cut short by the end of the )"
-       R"(file"})"},
+       R"(file","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
   };
   ExpectBothSay(text, json, said);
   EXPECT_TRUE(HasLine(text, "11 of 118 entries in use"));
@@ -257,7 +270,7 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
        R"({"index":0,"readable":true,"file":0,"path":"image.d88","offset":0,)"
        R"("size":)" +
            second +
-           R"(,"media_type":16,"media":"2DD","name":"FIRST DISK",)"
+           R"(,"size_problem":null,"media_type":16,"media":"2DD","name":"FIRST DISK",)"
            R"("name_hex":"4649525354204449534b","tracks":[2,7],)"
            R"("free_sectors":null,"longest_free_run":null})"},
       // A control character shows as '?' in text, escaped in JSON.
@@ -265,21 +278,23 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
            "  688         0x20 2HD         0  \x83\x66?",
        R"({"index":1,"readable":true,"file":0,"path":"image.d88","offset":)" +
            second +
-           R"(,"size":688,"media_type":32,"media":"2HD",)"
+           R"(,"size":688,"size_problem":null,"media_type":32,"media":"2HD",)"
            "\"name\":\"\xE3\x83\x87\\u0001\","
            R"("name_hex":"836601","tracks":[],)"
            R"("free_sectors":null,"longest_free_run":null})"},
       {"   2  " + Padded(third, 10) + "  688         0x33 unknown       0  X",
        R"({"index":2,"readable":true,"file":0,"path":"image.d88","offset":)" +
            third +
-           R"(,"size":688,"media_type":51,"media":"unknown","name":"X",)"
+           R"(,"size":688,"size_problem":null,"media_type":51,)"
+           R"("media":"unknown","name":"X",)"
            R"("name_hex":"58","tracks":[],)"
            R"("free_sectors":null,"longest_free_run":null})"},
   };
   ExpectBothSay(text, json, said);
-  EXPECT_EQ(text.substr(0, 8), "3 disks\n");
-  EXPECT_EQ(json.substr(0, 45),
-            R"({"files":["image.d88"],"disk_count":3,"disks")");
+  EXPECT_EQ(text.substr(0, 45),
+            "3 disks (offsets and sizes in decimal bytes)\n");
+  EXPECT_EQ(json.substr(0, 61),
+            R"({"files":["image.d88"],"not_images":[],"disk_count":3,"disks")");
 }
 
 // Free sectors of Disk A and Disk B, by the rule d88put places files by.
@@ -316,7 +331,24 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
   DiskBuilder half("A");  // only sector 1 of the two
   half.AddSector(1, 0, 1, 1, 3,
                  Bytes(catalogue.begin(), catalogue.begin() + 1024));
+  // Sixteen sectors of 256 bytes, as a disk formatted for another system.
+  DiskBuilder sixteen("A");
+  for (int r = 1; r <= 16; ++r) sixteen.AddSector(1, 0, 1, r, 1, Bytes(256));
+  // The right numbers, the wrong size code; then a sector of another length.
+  DiskBuilder mixed("A");
+  mixed.AddSector(1, 0, 1, 1, 2, Bytes(512))
+      .AddSector(1, 0, 1, 2, 2, Bytes(512))
+      .AddSector(1, 0, 1, 3, 3, Bytes(1000));
   const Bytes b = DiskBuilder("B").Build();
+  const std::string units =
+      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in bytes; "
+      "other numbers decimal)\n";
+  const std::string needs =
+      "  it needs sectors R01 and R02 of track 01 (C00 H01) with size code "
+      "N3, 1024 bytes each\n";
+  const std::string needs_json =
+      R"("needs":{"track":1,"c":0,"h":1,"sectors":[1,2],"n":3,)"
+      R"("length":1024},)";
   const struct {
     Bytes image;
     std::string text;
@@ -326,25 +358,169 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        "\nno catalogue: extraction needs Disk A and Disk B\n",
        R"("catalogue":null,"entries":[]})"},
       {d88test::Concat({complete.Build(), b}),
-       "\ncatalogue of Disk A\n"
-       "entry  name       disk  trk  sec  size   verdict\n",
+       units + "entry  name       disk  trk  sec  size   verdict\n",
        R"("catalogue":{"complete":true,"bytes_read":2048,"reason":null},)"},
       {d88test::Concat({half.Build(), b}),
-       "\ncatalogue of Disk A: 1024 of 2048 bytes read (sector not found)\n",
+       units + "  1024 of 2048 bytes read (sector not found)\n" + needs +
+           "  track 01 holds 1 record:  C00 H01 R01 N3 1024 bytes\n"
+           "entry  name       disk  trk  sec  size   verdict\n",
        R"("catalogue":{"complete":false,"bytes_read":1024,)"
-       R"("reason":"sector not found"},)"},
+       R"("reason":"sector not found",)" +
+           needs_json +
+           R"("track":{"disk_readable":true,"present":true,"ids":[)"
+           R"({"c":0,"h":1,"r":1,"n":3,"length":1024}],"more":false}},)"},
       {d88test::Concat({DiskBuilder("A").Build(), b}),
-       "\ncatalogue of Disk A: not read (track absent)\n"
-       "entry  name       disk  trk  sec  size   verdict\n"
-       "0 of 118 entries in use\n",
+       units + "  not read (track absent)\n" + needs +
+           "  track 01 is absent\n"
+           "entry  name       disk  trk  sec  size   verdict\n"
+           "0 of 118 entries in use\n",
        R"("catalogue":{"complete":false,"bytes_read":0,)"
-       R"("reason":"track absent"},"entries":[]})"},
+       R"("reason":"track absent",)" +
+           needs_json +
+           R"("track":{"disk_readable":true,"present":false,"ids":[],)"
+           R"("more":false}},"entries":[]})"},
+      {d88test::Concat({sixteen.Build(), b}),
+       units + "  not read (first sector not found)\n" + needs +
+           "  track 01 holds 16 records:  C00 H01 R01-10 N1 256 bytes\n",
+       R"("track":{"disk_readable":true,"present":true,"ids":[)"
+       R"({"c":0,"h":1,"r":1,"n":1,"length":256},)"},
+      {d88test::Concat({mixed.Build(), b}),
+       units + "  not read (first sector not found)\n" + needs +
+           "  track 01 holds 3 records:  C00 H01 R01-02 N2 512 bytes  C00 "
+           "H01 R03 N3 1000 bytes\n",
+       R"({"c":0,"h":1,"r":3,"n":3,"length":1000}],"more":false}},)"},
   };
   for (const auto& c : cases) {
     Report(c.image);
-    EXPECT_NE(Text().find(c.text), std::string::npos) << c.text;
-    EXPECT_NE(Json().find(c.json), std::string::npos) << c.json;
+    EXPECT_NE(Text().find(c.text), std::string::npos) << c.text << Text();
+    EXPECT_NE(Json().find(c.json), std::string::npos) << c.json << Json();
   }
+}
+
+// A size field that no disk can have is shown as such, and a file that is
+// no image says what it looks like, in both forms.
+TEST_F(InfoTest, TextAndJsonSayWhatAFileThatIsNoImageLooksLike) {
+  auto with_size = [](uint32_t size) {
+    return DiskBuilder("A").SetSizeField(size).Build();
+  };
+  Bytes gzip = with_size(688);
+  gzip[0] = 0x1F;
+  gzip[1] = 0x8B;
+  Bytes past_second =
+      d88test::Concat({DiskBuilder("A").Build(), with_size(9000)});
+  const struct {
+    Bytes image;
+    std::string file_line;  // "" for none
+    std::string disk_line;
+    std::string json;
+  } cases[] = {
+      {with_size(0xFC87B00D),
+       "image.d88: not a D88 image: its first disk's size field, 0xfc87b00d, "
+       "is smaller than a disk header (688 bytes)",
+       "   0  0           0xfc87b00d (smaller than a disk header)  0x00 2D"
+       "          0  A",
+       R"("not_images":[{"file":0,"kind":"size field below a header",)"
+       R"("description":"not a D88 image: its first disk's size field, )"
+       R"j(0xfc87b00d, is smaller than a disk header (688 bytes)"}],)j"
+       R"("disk_count":1,"disks":[{"index":0,"readable":true,"file":0,)"
+       R"("path":"image.d88","offset":0,"size":4236750861,)"
+       R"("size_problem":"smaller than a disk header",)"},
+      {with_size(500),
+       "image.d88: not a D88 image: its first disk's size field, 500, is "
+       "smaller than a disk header (688 bytes)",
+       "   0  0           500 (smaller than a disk header)  0x00 2D          "
+       "0  A",
+       R"("size":500,"size_problem":"smaller than a disk header",)"},
+      {with_size(9000),
+       "image.d88: not a D88 image: its first disk's size field, 9000 bytes, "
+       "reaches past the end of the file",
+       "   0  0           9000 (past the end of the file)  0x00 2D          0"
+       "  A",
+       R"("kind":"size field past the end",)"
+       R"("description":"not a D88 image: its first disk's size field, 9000 )"
+       R"(bytes, reaches past the end of the file"}],)"},
+      // Only the file's first disk says whether the file is an image.
+      {past_second, "",
+       "   1  688         9000 (past the end of the file)  0x00 2D          0"
+       "  A",
+       R"("not_images":[],)"},
+      {gzip, "image.d88: gzip data, not a D88 image (unpack it first)",
+       "   0  0           688         0x00 2D          0  ??",
+       R"("not_images":[{"file":0,"kind":"gzip","description":"gzip data, )"
+       R"j(not a D88 image (unpack it first)"}],)j"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk_line);
+    Report(c.image);
+    const std::string text = Text();
+    if (!c.file_line.empty()) {
+      EXPECT_TRUE(HasLine(text, c.file_line)) << text;
+    }
+    EXPECT_EQ(text.find(": not a D88") != std::string::npos ||
+                  text.find(", not a D88") != std::string::npos,
+              !c.file_line.empty());
+    EXPECT_TRUE(HasLine(text, c.disk_line)) << text;
+    EXPECT_NE(Json().find(c.json), std::string::npos) << Json();
+  }
+}
+
+// Entries whose files one run writes over one another, or over the image.
+TEST_F(InfoTest, TextAndJsonSayWhichFileReplacesWhich) {
+  DiskBuilder a("A");
+  d88test::AddCatalogueTrack(
+      &a, d88test::CatalogueBytes({{"SAME", 0, 2, 1, 1},
+                                   {"OTHER", 0, 2, 2, 1},
+                                   {"SAME", 0, 2, 3, 1},
+                                   {std::string("NUL\0X", 5), 0, 2, 4, 1},
+                                   {std::string("NUL\0Y", 5), 0, 2, 5, 1},
+                                   {"SAME", 0, 9, 1, 1},
+                                   {"image.d88", 0, 2, 1, 1}}));
+  a.AddFileTrack(2, 0);
+  Report(d88test::Concat({a.Build(), DiskBuilder("B").Build()}));
+  // The test runs in the folder that holds the image, as d88extract would.
+  port::FileIdentity identity;
+  ASSERT_TRUE(port::GetFileIdentity(path_.c_str(), &identity).ok());
+  d88test::CurrentFolder here(dir_.path());
+  ReportRequest request = {paths_, 1, false};
+  request.images = &identity;
+  request.image_count = 1;
+  BuildImageReport(image_.get(), request, report_.get());
+  const std::string end = R"(,"bytes_read":1024,)";
+  const std::vector<Said> said = {
+      {"    0  SAME       00    02   01   400    replaced by entry 2",
+       R"("verdict":"replaced")" + end +
+           R"("reason":null,"replaced_by":2,"replaces":null,)"
+           R"("collision":false})"},
+      {"    1  OTHER      00    02   02   400    ok",
+       R"("verdict":"ok")" + end +
+           R"("reason":null,"replaced_by":null,"replaces":null,)"
+           R"("collision":false})"},
+      // Identical names: the later file replaces the earlier, as always.
+      {"    2  SAME       00    02   03   400    ok",
+       R"("verdict":"ok")" + end +
+           R"("reason":null,"replaced_by":null,"replaces":0,)"
+           R"("collision":false})"},
+      {"    3  NUL        00    02   04   400    replaced by entry 4",
+       R"("verdict":"replaced")" + end +
+           R"("reason":null,"replaced_by":4,"replaces":null,)"
+           R"("collision":false})"},
+      // Names that differ but give one file.
+      {"    4  NUL        00    02   05   400    ok; replaces the file of "
+       "entry 3: both names give one file here",
+       R"("verdict":"ok")" + end +
+           R"("reason":null,"replaced_by":null,"replaces":3,)"
+           R"("collision":true})"},
+      // A later entry that reads nothing replaces nothing.
+      {"    5  SAME       00    09   01   400    nothing (track absent)",
+       R"("verdict":"nothing","bytes_read":0,"reason":"track absent",)"
+       R"("replaced_by":null,"replaces":null,"collision":false})"},
+      {"    6  image.d88  00    02   01   400    refused: its file would "
+       "replace an image being read",
+       R"("verdict":"refused image")" + end +
+           R"("reason":"its file would replace an image being read",)"
+           R"("replaced_by":null,"replaces":null,"collision":false})"},
+  };
+  ExpectBothSay(Text(), Json(), said);
 }
 
 TEST_F(InfoTest, TextAndJsonListTheSameRecords) {
@@ -358,31 +534,91 @@ TEST_F(InfoTest, TextAndJsonListTheSameRecords) {
   Report(d88test::Concat({b, a.Build()}), true);
   const std::string text = Text();
   const std::string json = Json();
-  std::string listed_text = "    6:";
   std::string listed_json = R"({"track":6,"ids":[)";
   for (int i = 0; i < 256; ++i) {
-    char record[32];
-    std::snprintf(record, sizeof record, "  03 00 %02x 00 0", i);
-    listed_text += record;
     listed_json += (i == 0 ? "" : ",") + std::string(R"({"c":3,"h":0,"r":)") +
                    std::to_string(i) + R"(,"n":0,"length":0})";
   }
   const std::vector<Said> said = {
-      {"    5:  02 01 09 01 256  02 01 03 03 1000",
+      {"   05:  C02 H01 R09 N1 256 bytes  C02 H01 R03 N3 1000 bytes",
        R"({"track":5,"ids":[{"c":2,"h":1,"r":9,"n":1,"length":256},)"
        R"({"c":2,"h":1,"r":3,"n":3,"length":1000}],"more":false})"},
-      {listed_text + "  (listing stops here)",
+      // The listing still stops after 256 records, counted one by one.
+      {"   06:  C03 H00 R00-ff N0 0 bytes  (listing stops here)",
        listed_json + "],\"more\":true}"},
-      {"    9:  (no record can be read)",
+      {"   09:  (no record can be read)",
        R"({"track":9,"ids":[],"more":false})"},
   };
   ExpectBothSay(text, json, said);
   // Disk B has no present track; its heading still shows.
-  EXPECT_NE(text.find("\ntracks of disk 0 (records: C H R N data length)\n"
-                      "\ntracks of disk 1 (records: C H R N data length)\n"
-                      "    5:"),
+  EXPECT_NE(text.find("\ntracks of disk 0 (track and C H R N in hex, data "
+                      "lengths in decimal bytes)\n"
+                      "\ntracks of disk 1 (track and C H R N in hex, data "
+                      "lengths in decimal bytes)\n"
+                      "   05:"),
             std::string::npos);
   EXPECT_NE(json.find(R"("tracks":[],"records":[],)"), std::string::npos);
+}
+
+// Records that share C, H, N and data length are one run; within it, sector
+// numbers that count up by one are one range.
+TEST_F(InfoTest, TrackLinesCollapseRunsOfRecords) {
+  struct Id {
+    int c, h, r, n;
+    size_t length = 1024;
+  };
+  const struct {
+    std::vector<Id> records;
+    std::string line;
+  } cases[] = {
+      {{{0, 1, 1, 3}}, "   01:  C00 H01 R01 N3 1024 bytes"},
+      {{{0, 1, 1, 3}, {0, 1, 2, 3}, {0, 1, 3, 3}, {0, 1, 4, 3}, {0, 1, 5, 3}},
+       "   01:  C00 H01 R01-05 N3 1024 bytes"},
+      // Interleaved: the numbers in walk order, each run of them a range.
+      {{{0, 1, 1, 3}, {0, 1, 4, 3}, {0, 1, 2, 3}, {0, 1, 5, 3}, {0, 1, 3, 3}},
+       "   01:  C00 H01 R01,04,02,05,03 N3 1024 bytes"},
+      {{{0, 1, 7, 3}, {0, 1, 8, 3}, {0, 1, 1, 3}, {0, 1, 2, 3}},
+       "   01:  C00 H01 R07-08,01-02 N3 1024 bytes"},
+      // A change of C, H, N or data length starts a new run.
+      {{{0, 1, 1, 3}, {1, 1, 2, 3}, {1, 0, 3, 3}, {1, 0, 4, 2}},
+       "   01:  C00 H01 R01 N3 1024 bytes  C01 H01 R02 N3 1024 bytes  C01 H00 "
+       "R03 N3 1024 bytes  C01 H00 R04 N2 1024 bytes"},
+      {{{0, 1, 1, 3}, {0, 1, 2, 3, 1000}},
+       "   01:  C00 H01 R01 N3 1024 bytes  C00 H01 R02 N3 1000 bytes"},
+      // R does not wrap from ff to 00, and repeats are apart.
+      {{{0, 1, 0xFF, 3}, {0, 1, 0, 3}, {0, 1, 0, 3}},
+       "   01:  C00 H01 Rff,00,00 N3 1024 bytes"},
+  };
+  for (const auto& c : cases) {
+    DiskBuilder a("A");
+    for (const Id& id : c.records) {
+      a.AddSector(1, id.c, id.h, id.r, id.n, Bytes(id.length));
+    }
+    Report(d88test::Concat({DiskBuilder("B").Build(), a.Build()}), true);
+    const std::string text = Text();
+    EXPECT_TRUE(HasLine(text, c.line)) << text;
+  }
+}
+
+// An ordinary track, and a real one whose sectors are interleaved, fit in
+// one line under 100 columns.
+TEST_F(InfoTest, OrdinaryTracksFitInOneShortLine) {
+  DiskBuilder a("A");
+  const int skew[16] = {1, 14, 11, 8, 5, 2, 15, 12, 9, 6, 3, 16, 13, 10, 7, 4};
+  for (int r : skew) a.AddSector(0, 0, 0, r, 1, Bytes(256));
+  for (int r = 1; r <= 16; ++r) a.AddSector(1, 0, 1, r, 1, Bytes(256));
+  a.AddFileTrack(2, 0);
+  Report(a.Build(), true);
+  const std::string text = Text();
+  int tracks = 0;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    const std::string line = text.substr(at, end - at);
+    if (line.size() < 4 || line[3] == ' ' || line[5] != ':') continue;
+    ++tracks;
+    EXPECT_LT(line.size(), 100u) << line;
+  }
+  EXPECT_EQ(tracks, 3) << text;
 }
 
 // --- TrackRecords -----------------------------------------------------------
@@ -504,18 +740,19 @@ TEST_F(InfoTest, AReadErrorInBothForms) {
       {"    3  NONE       00    02   01   400    nothing (read error)",
        R"({"index":3,"name":"NONE","name_hex":"4e4f4e45","disk":0,"track":2,)"
        R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
-       R"("reason":"read error"})"},
+       R"("reason":"read error","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
       {"    4  HALF       01    00   01   800    partial 1024/2048 "
-       "(read error)",
+       "bytes (read error)",
        R"({"index":4,"name":"HALF","name_hex":"48414c46","disk":1,"track":0,)"
        R"("sector":1,"size":2048,"verdict":"partial","bytes_read":1024,)"
-       R"("reason":"read error"})"},
+       R"("reason":"read error","replaced_by":null,)"
+       R"("replaces":null,"collision":false})"},
   };
   ExpectBothSay(text, json, said);
-  EXPECT_TRUE(HasLine(
-      text, "catalogue of Disk A: 1024 of 2048 bytes read (read error)"));
+  EXPECT_TRUE(HasLine(text, "  1024 of 2048 bytes read (read error)"));
   EXPECT_NE(json.find(R"("catalogue":{"complete":false,"bytes_read":1024,)"
-                      R"("reason":"read error"})"),
+                      R"("reason":"read error","needs":)"),
             std::string::npos);
 }
 

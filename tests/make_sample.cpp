@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-// Writes the bundled sample: a two-disk image whose catalogue holds a few
+// Writes the bundled samples: a two-disk image whose catalogue holds a few
 // text files on both disks, one of them crossing from one track to the next
-// and one with a Japanese (Shift_JIS) name. Usage: make_sample OUTPUT
+// and one with a Japanese (Shift_JIS) name; and, if asked for, a damaged one
+// in which something happens to nearly every entry, for d88info to explain.
+// Usage: make_sample OUTPUT [DAMAGED_OUTPUT]
 
 #include <cstdio>
 #include <string>
@@ -34,11 +36,41 @@ void AddTextTrack(d88test::DiskBuilder* disk, int disk_index, int track) {
   }
 }
 
+// The sample with pieces missing: track 3 and sector 2 of track 5 are gone,
+// a sector holds only 256 bytes, one name would plant a hidden file, and a
+// later entry has the name of the first.
+d88test::Bytes DamagedImage() {
+  const std::vector<d88test::Entry> entries = {
+      {"HELLO.TXT", 0, 2, 1, 2},
+      {"LONG.TXT", 0, 2, 4, 4},  // runs on into track 3, which is gone
+      {"\x83\x66\x81\x5B\x83\x5E", 1, 4, 1, 3},  // "データ"
+      {"NOTES", 1, 5, 2, 1},                     // its sector is gone
+      {"SHORT", 1, 5, 3, 2},                     // its second sector is short
+      {".profile", 0, 2, 3, 1},
+      {"HELLO.TXT", 1, 4, 4, 1},
+  };
+  d88test::DiskBuilder disk_a("DAMAGED A");
+  d88test::AddCatalogueTrack(&disk_a, d88test::CatalogueBytes(entries));
+  AddTextTrack(&disk_a, 0, 2);
+  d88test::DiskBuilder disk_b("DAMAGED B");
+  AddTextTrack(&disk_b, 1, 4);
+  for (int r : {1, 3}) disk_b.AddSector(5, 2, 1, r, 3, TextSector(1, 5, r));
+  disk_b.AddSector(5, 2, 1, 4, 3, d88test::Bytes(256, '\n'));
+  disk_b.AddSector(5, 2, 1, 5, 3, TextSector(1, 5, 5));
+  return d88test::Concat({disk_a.Build(), disk_b.Build()});
+}
+
+bool Write(const char* program, const char* path, const d88test::Bytes& image) {
+  if (d88test::WriteBytes(path, image)) return true;
+  std::fprintf(stderr, "%s: cannot write %s\n", program, path);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s OUTPUT\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "Usage: %s OUTPUT [DAMAGED_OUTPUT]\n", argv[0]);
     return 1;
   }
   const std::vector<d88test::Entry> entries = {
@@ -54,10 +86,9 @@ int main(int argc, char** argv) {
   d88test::DiskBuilder disk_b("SAMPLE B");
   AddTextTrack(&disk_b, 1, 4);
   AddTextTrack(&disk_b, 1, 5);
-  if (!d88test::WriteBytes(argv[1],
-                           d88test::Concat({disk_a.Build(), disk_b.Build()}))) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+  if (!Write(argv[0], argv[1],
+             d88test::Concat({disk_a.Build(), disk_b.Build()}))) {
     return 1;
   }
-  return 0;
+  return argc == 3 && !Write(argv[0], argv[2], DamagedImage()) ? 1 : 0;
 }

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 
 // The manual pages against the programs: every option that a program's
-// --help names is in its page, so that the two cannot drift apart.
+// --help names is in its page, and every message of the table in both of
+// its forms, so that the two cannot drift apart.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "port/text.h"
 #include "tests/test_support.h"
+#include "tool/messages.h"
 
 namespace d88test {
 namespace {
@@ -73,6 +78,140 @@ TEST(ManualTest, EveryOptionOfHelpIsInThePage) {
       EXPECT_TRUE(HasWord(page, word)) << word;
     }
     EXPECT_GE(options, 3);
+  }
+}
+
+// The pages that list message id: a message a program can say is in its
+// page. A new message gets a case here, or the build warns.
+std::vector<std::string> PagesOf(d88::MessageId id) {
+  using d88::MessageId;
+  switch (id) {
+    case MessageId::kUnknownOption:
+    case MessageId::kUnexpectedValue:
+    case MessageId::kCannotWriteOutput:
+    case MessageId::kLocaleNotLoaded:
+      return {"d88extract", "d88info"};
+    case MessageId::kMissingValue:  // d88info's options take no value
+    case MessageId::kConflictingOptions:
+    case MessageId::kTooManyPatterns:
+    case MessageId::kCompressedImage:
+    case MessageId::kSizeBelowHeader:
+    case MessageId::kSizePastEnd:
+    case MessageId::kExtractUsage:
+    case MessageId::kCannotOpen:
+    case MessageId::kCannotOpenOneOf:
+    case MessageId::kTwoDisks:
+    case MessageId::kCannotEnterFolder:
+    case MessageId::kCannotMakeFolder:
+    case MessageId::kCatalogueUnreadable:
+    case MessageId::kFileUnreadable:
+    case MessageId::kFilePartial:
+    case MessageId::kNameRefused:
+    case MessageId::kWriteFailed:
+    case MessageId::kKeptOldFile:
+    case MessageId::kNameCollision:
+    case MessageId::kReplacesImage:
+      return {"d88extract"};
+    case MessageId::kInfoUsage:
+    case MessageId::kInfoCannotOpen:
+      return {"d88info"};
+    case MessageId::kCount:
+      break;
+  }
+  return {};
+}
+
+// Code page 932 text as a page's source spells it: ASCII as it is but for
+// roff's escapes, every other character as \[uXXXX].
+std::string PageSpelling(const std::string& cp932) {
+  std::string spelled;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(cp932.data());
+  const int32_t size = static_cast<int32_t>(cp932.size());
+  for (int32_t at = 0; at < size;) {
+    uint32_t c = 0;
+    at += port::DecodeCp932(bytes + at, size - at, &c);
+    if (c == '-') {
+      spelled += "\\-";
+    } else if (c == '\'') {
+      spelled += "\\(aq";
+    } else if (c == '\\') {
+      spelled += "\\e";
+    } else if (c < 0x80) {
+      spelled += static_cast<char>(c);
+    } else {
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "\\[u%04X]", c);
+      spelled += escape;
+    }
+  }
+  return spelled;
+}
+
+// True when some line of page holds every piece, in order.
+bool HasLineWith(const std::string& page,
+                 const std::vector<std::string>& pieces) {
+  for (size_t start = 0; start < page.size();) {
+    size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = page.substr(start, end - start);
+    size_t at = 0;
+    bool all = true;
+    for (const std::string& piece : pieces) {
+      at = line.find(piece, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += piece.size();
+    }
+    if (all) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+TEST(ManualTest, EveryMessageIsInItsPageInEveryLanguage) {
+  for (int i = 0; i < static_cast<int>(d88::MessageId::kCount); ++i) {
+    const auto id = static_cast<d88::MessageId>(i);
+    const std::vector<std::string> pages = PagesOf(id);
+    EXPECT_FALSE(pages.empty()) << "message " << i << " is in no page";
+    for (const std::string& program : pages) {
+      const std::string page =
+          ReadText(std::string(D88_MANUAL_DIR) + "/" + program + ".1");
+      for (const d88::Language language :
+           {d88::Language::kJapanese, d88::Language::kEnglish}) {
+        const char* form = d88::MessageForm(id, language);
+        if (form == nullptr) continue;
+        SCOPED_TRACE(program + ": " + form);
+        // Each line of the form: the text between placeholders, which the
+        // page writes as words of its own; %0 is the program.
+        std::vector<std::string> pieces;
+        std::string piece;
+        for (const char* at = form;; ++at) {
+          const bool placeholder = at[0] == '%' && at[1] >= '1' && at[1] <= '9';
+          if (at[0] == '%' && at[1] == '0') {
+            piece += program;
+            ++at;
+            continue;
+          }
+          if (placeholder || at[0] == '\n' || at[0] == '\0') {
+            if (!piece.empty()) pieces.push_back(PageSpelling(piece));
+            piece.clear();
+          }
+          if (placeholder) {
+            ++at;
+          } else if (at[0] == '\n' || at[0] == '\0') {
+            EXPECT_TRUE(HasLineWith(page, pieces))
+                << "no line of the page holds, in order:\n"
+                << ::testing::PrintToString(pieces);
+            pieces.clear();
+            if (at[0] == '\0') break;
+          } else {
+            piece += at[0];
+          }
+        }
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -215,6 +216,12 @@ RunResult RunTool(const std::string& program,
   words.push_back(options.tool_path.empty() ? ToolPath(program)
                                             : options.tool_path);
   words.insert(words.end(), args.begin(), args.end());
+  return RunCommand(words, cwd, options);
+}
+
+RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
+                     const RunOptions& options) {
+  const ToolSetup& setup = GetToolSetup();
   if (options.terminal) {
     // script(1) gives the program a pseudo-terminal and copies what it
     // shows to script's own output.
@@ -225,7 +232,8 @@ RunResult RunTool(const std::string& program,
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const std::string locale = setup.windows ? "C.UTF-8" : options.locale;
+  const std::string locale =
+      setup.windows && !options.locale.empty() ? "C.UTF-8" : options.locale;
 
   TempDir streams;
   const std::string out_path = streams.File("out");
@@ -249,7 +257,7 @@ RunResult RunTool(const std::string& program,
     if (input[1] >= 0) close(input[1]);
     dup2(in, 0);
     dup2(options.reader_gone ? gone[1] : out, 1);
-    dup2(err, 2);
+    dup2(options.merge_stderr ? 1 : err, 2);
     if (options.stdout_closed) close(1);
     if (options.file_size_limit >= 0) {
       // A native build sets itself up to fail a write past the limit; a
@@ -267,7 +275,14 @@ RunResult RunTool(const std::string& program,
         _exit(126);
       }
     }
-    setenv("LC_ALL", locale.c_str(), 1);
+    if (locale.empty()) {
+      for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"}) {
+        unsetenv(name);
+      }
+      if (setup.windows) setenv("LC_CTYPE", "C.UTF-8", 1);
+    } else {
+      setenv("LC_ALL", locale.c_str(), 1);
+    }
     for (const std::string& setting : options.environment) {
       const size_t equals = setting.find('=');
       setenv(setting.substr(0, equals).c_str(),
@@ -299,6 +314,22 @@ RunResult RunTool(const std::string& program,
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
   return result;
+}
+
+std::string Cp932(const std::string& utf8) {
+  const iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string in = utf8;
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* in_at = in.data();
+  size_t in_left = in.size();
+  char* out_at = out.data();
+  size_t out_left = out.size();
+  const size_t done = iconv(converter, &in_at, &in_left, &out_at, &out_left);
+  iconv_close(converter);
+  if (done == static_cast<size_t>(-1)) return "";
+  out.resize(out.size() - out_left);
+  return out;
 }
 
 std::string Lines(const std::string& text) {

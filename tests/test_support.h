@@ -80,7 +80,9 @@ const ToolSetup& GetToolSetup();
 struct RunOptions {
   // LC_ALL for the program. A Windows build always gets C.UTF-8, which Wine
   // needs to pass on arguments that are not ASCII; its output to a file or
-  // pipe is the same in every locale.
+  // pipe is the same in every locale. Empty: LC_ALL, LC_CTYPE, LC_MESSAGES
+  // and LANG are unset but for what environment sets, and a Windows build
+  // gets C.UTF-8 as LC_CTYPE.
   std::string locale = "C";
   bool reader_gone = false;      // stdout is a pipe that nobody reads any more
   bool terminal = false;         // stdout and stderr are one pseudo-terminal,
@@ -95,7 +97,8 @@ struct RunOptions {
   std::vector<std::string> wrapper;
   std::vector<std::string> environment;  // more "NAME=VALUE" settings
   std::string user;  // run as this user (needs the superuser); empty: as is
-  std::string tool_path;  // the program to run instead of ToolPath(program)
+  std::string tool_path;      // the program to run instead of ToolPath(program)
+  bool merge_stderr = false;  // stderr goes where stdout goes
 };
 
 // The full path of program (e.g. "d88extract") under test.
@@ -105,6 +108,10 @@ std::string ToolPath(const std::string& program);
 RunResult RunTool(const std::string& program,
                   const std::vector<std::string>& args, const std::string& cwd,
                   const RunOptions& options = {});
+
+// Runs the command words (words[0] found on PATH) as RunTool runs a program.
+RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
+                     const RunOptions& options = {});
 
 // True when the program converts its text for the locale of options: a
 // native build in a UTF-8 locale.
@@ -153,6 +160,10 @@ extern const std::string kRefusedNameMessageUtf8;
 extern const std::string kWriteFailedMessageUtf8;
 // The listing line of an all-zero entry, without its line end.
 extern const std::string kEmptyEntryLine;
+
+// UTF-8 text in code page 932, as the C locale writes the tools' Japanese
+// texts.
+std::string Cp932(const std::string& utf8);
 
 // text with every "\n" turned into the host's line end.
 std::string Lines(const std::string& text);

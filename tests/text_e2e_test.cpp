@@ -227,7 +227,8 @@ TEST(TextTest, NamesWindowsWillNotTake) {
     const bool taken = !windows || cases[i].windows_takes;
     SCOPED_TRACE(cases[i].name);
     if (!taken) refused += cases[i].name + kRefusedNameMessage;
-    const std::string verdict = taken ? "ok" : "refused name";
+    const std::string verdict =
+        taken ? "ok" : "refused name (not a file name on this host)";
     const size_t line = info.out.find((i < 10 ? "    " : "   ") +
                                       std::to_string(i) + "  " + cases[i].name);
     ASSERT_NE(line, std::string::npos);

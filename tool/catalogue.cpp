@@ -2,8 +2,10 @@
 
 #include "tool/catalogue.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "port/check.h"
 #include "port/output_file.h"
 #include "port/text.h"
 #include "tool/messages.h"
@@ -15,20 +17,44 @@ namespace {
 uint8_t catalogue_buffer[kCatalogueSize];
 uint8_t extraction_buffer[kExtractionBufferSize];
 
-// Writes message on a line of its own, after "NAME: " unless name is null.
-void Report(const ExtractionOutput& out, const char* name,
-            const char* message) {
-  // Keeps the listing so far ahead of the message on a shared terminal.
+// Writes message id about entry (its name first, as %1) with more args.
+// The listing so far goes out first, so that lines stay in order on a shared
+// terminal.
+void Report(const ExtractionOutput& out, MessageId id,
+            std::initializer_list<MessageArg> args) {
   out.listing->Flush();
-  if (name != nullptr) {
-    out.messages->Cp932(name, TextOut::Controls::kShownOnTerminal);
-    out.messages->Ascii(": ");
+  out.messages->Say(id, args);
+}
+
+// Reports why the run of entry stopped early (partial) or read nothing.
+void ReportRun(const ExtractionOutput& out, const CatalogueEntry& entry,
+               const RunOutcome& run, bool partial) {
+  if (partial) {
+    Report(
+        out, MessageId::kFilePartial,
+        {MessageArg::Name(entry.name), MessageArg::Number(run.bytes_read),
+         MessageArg::Number(entry.length), MessageArg::Text(StopReason(run))});
+  } else {
+    Report(out, MessageId::kFileUnreadable,
+           {MessageArg::Name(entry.name), MessageArg::Text(StopReason(run))});
   }
-  out.messages->Cp932(message, TextOut::Controls::kKept);
-  out.messages->Ascii("\n");
+}
+
+bool IsImage(const ExtractionRequest& request,
+             const port::FileIdentity& identity) {
+  for (int32_t i = 0; i < request.image_count; ++i) {
+    if (request.images[i] == identity) return true;
+  }
+  return false;
 }
 
 }  // namespace
+
+bool CatalogueEntry::HasNameOf(const CatalogueEntry& other) const {
+  return raw_size == other.raw_size &&
+         std::memcmp(raw_name, other.raw_name, static_cast<size_t>(raw_size)) ==
+             0;
+}
 
 void DecodeCatalogueEntry(const uint8_t* bytes, CatalogueEntry* entry) {
   int32_t i = 0;
@@ -36,6 +62,11 @@ void DecodeCatalogueEntry(const uint8_t* bytes, CatalogueEntry* entry) {
     entry->name[i] = static_cast<char>(bytes[i]);
   }
   entry->name[i] = '\0';
+  entry->raw_size = 0;
+  for (; entry->raw_size < kCatalogueNameSize && bytes[entry->raw_size] != ' ';
+       ++entry->raw_size) {
+    entry->raw_name[entry->raw_size] = bytes[entry->raw_size];
+  }
   entry->track = bytes[12];
   entry->sector = bytes[13];
   entry->length = bytes[14] * kFileSectorSize;
@@ -57,13 +88,29 @@ void WriteListingLine(TextOut* out, const CatalogueEntry& entry) {
       static_cast<unsigned>(entry.sector), static_cast<unsigned>(entry.length));
 }
 
-bool IsSafeFileName(const char* name) {
-  if (name[0] == '\0' || std::strcmp(name, ".") == 0 ||
-      std::strcmp(name, "..") == 0 || std::strchr(name, '/') != nullptr) {
-    return false;
-  }
+NameProblem CheckFileName(const char* name) {
+  if (name[0] == '\0') return NameProblem::kEmpty;
+  if (name[0] == '.') return NameProblem::kDotFirst;
+  if (std::strchr(name, '/') != nullptr) return NameProblem::kSlash;
   char host_name[port::kMaxHostFileName];
-  return port::HostFileName(name, host_name);
+  return port::HostFileName(name, host_name) ? NameProblem::kNone
+                                             : NameProblem::kHost;
+}
+
+const char* NameProblemText(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::kNone:
+      break;
+    case NameProblem::kEmpty:
+      return "empty";
+    case NameProblem::kDotFirst:
+      return "begins with '.'";
+    case NameProblem::kSlash:
+      return "holds '/'";
+    case NameProblem::kHost:
+      return "not a file name on this host";
+  }
+  return "";
 }
 
 RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
@@ -90,6 +137,30 @@ RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
       break;
   }
   return {RunEnd::kSectorMissing, bytes};
+}
+
+const char* StopReason(const RunOutcome& run) {
+  const bool first = run.bytes_read == 0;
+  switch (run.end) {
+    case RunEnd::kNoDisk:
+      return "disk out of range";
+    case RunEnd::kNoTrack:
+      return "track absent";
+    case RunEnd::kSectorMissing:
+      return first ? "first sector not found" : "sector not found";
+    case RunEnd::kCutShort:
+      return first ? "first sector cut short by the end of the file"
+                   : "sector cut short by the end of the file";
+    case RunEnd::kSectorShort:
+      return first ? "first sector short" : "short sector";
+    case RunEnd::kReadError:
+      return "read error";
+    case RunEnd::kEmpty:
+      return "empty";
+    case RunEnd::kComplete:
+      break;
+  }
+  return "complete";
 }
 
 RunOutcome ReadCatalogue(D88Image* image, uint8_t* catalogue) {
@@ -125,36 +196,116 @@ ExtractionPlan PlanEntry(D88Image* image, const CatalogueEntry& entry,
                  entry.length);
 }
 
-ExtractResult CarryOut(const ExtractionPlan& plan, const char* name,
-                       const uint8_t* data, int32_t length,
-                       const ExtractionOutput& out, port::Status* failure) {
-  switch (plan.action) {
+const RunFiles::File* RunFiles::Find(const port::FileIdentity& identity) const {
+  for (int32_t i = count_ - 1; i >= 0; --i) {
+    if (files_[i].identity == identity) return &files_[i];
+  }
+  return nullptr;
+}
+
+const RunFiles::File* RunFiles::Find(const char* host_name) const {
+  for (int32_t i = count_ - 1; i >= 0; --i) {
+    if (port::SameHostName(files_[i].host_name, host_name)) return &files_[i];
+  }
+  return nullptr;
+}
+
+void RunFiles::Add(const CatalogueEntry& entry, int32_t index,
+                   const char* host_name, const port::FileIdentity& identity) {
+  // One file per entry: a run never has more.
+  D88_CHECK(count_ < kCatalogueEntryCount);
+  File& file = files_[count_++];
+  file.entry = entry;
+  file.index = index;
+  std::snprintf(file.host_name, sizeof file.host_name, "%s", host_name);
+  file.identity = identity;
+}
+
+void FindFileTarget(const CatalogueEntry& entry,
+                    const ExtractionRequest& request, const RunFiles& files,
+                    FileTarget* target) {
+  // The plan has already found the name fit for this host.
+  port::HostFileName(entry.name, target->host_name);
+  port::FileIdentity there = {};
+  target->exists = port::GetFileIdentity(target->host_name, &there).ok();
+  target->is_image = target->exists && IsImage(request, there);
+  // A test writes nothing, so only the names can tell.
+  target->earlier = request.mode == Mode::kTest ? files.Find(target->host_name)
+                    : target->exists            ? files.Find(there)
+                                                : nullptr;
+}
+
+ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
+                       int32_t index, const uint8_t* data,
+                       const ExtractionRequest& request,
+                       const ExtractionOutput& out, RunFiles* files,
+                       port::Status* failure) {
+  const MessageArg name = MessageArg::Name(entry.name);
+  // Standard output takes every name: none reaches the folder.
+  const Action action =
+      request.mode == Mode::kToOutput && plan.action == Action::kRefuseName
+          ? Action::kWrite
+          : plan.action;
+  switch (action) {
     case Action::kNone:
       return ExtractResult::kNothing;
     case Action::kUnreadable:
-      Report(out, name, kUnreadableFileMessage);
+      ReportRun(out, entry, plan.run, false);
       return ExtractResult::kUnreadable;
     case Action::kRefuseName:
-      Report(out, name, kRefusedNameMessage);
+      Report(
+          out, MessageId::kNameRefused,
+          {name, MessageArg::Text(NameProblemText(CheckFileName(entry.name)))});
       return ExtractResult::kRefusedName;
     case Action::kWrite:
       break;
   }
-  // A failed write says more than a partial message could: no file was
-  // written. The plan has already found the name fit for this host.
-  char host_name[port::kMaxHostFileName];
-  port::HostFileName(name, host_name);
-  const port::Status written = port::WriteWholeFile(host_name, data, length);
-  if (!written.ok()) {
-    if (failure != nullptr) *failure = written;
-    Report(out, name, kWriteFailedMessage);
-    return ExtractResult::kWriteFailed;
+  ExtractResult result =
+      plan.partial() ? ExtractResult::kWrittenPartly : ExtractResult::kWritten;
+  if (request.mode == Mode::kToOutput) {
+    out.listing->Bytes(data, static_cast<size_t>(entry.length));
+    if (plan.partial()) ReportRun(out, entry, plan.run, true);
+    return result;
   }
-  if (plan.partial()) {
-    Report(out, name, kPartialFileMessage);
-    return ExtractResult::kWrittenPartly;
+  FileTarget target;
+  FindFileTarget(entry, request, *files, &target);
+  const char* host_name = target.host_name;
+  if (target.is_image) {
+    Report(out, MessageId::kReplacesImage, {name, MessageArg::User(host_name)});
+    return ExtractResult::kRefusedImage;
   }
-  return ExtractResult::kWritten;
+  // The run's own file is replaced as without -k; another file of the name
+  // only without it.
+  const RunFiles::File* earlier = target.earlier;
+  const bool keep = request.keep_old_files && earlier == nullptr;
+  if (target.exists && keep) {
+    Report(out, MessageId::kKeptOldFile, {name});
+    return ExtractResult::kKept;
+  }
+  port::FileIdentity written = {};
+  if (request.mode == Mode::kExtract) {
+    const port::Status status = port::WriteWholeFile(
+        host_name, data, entry.length,
+        keep ? port::Placement::kKeep : port::Placement::kReplace, &written);
+    if (!status.ok()) {
+      if (keep && port::IsAlreadyExists(status)) {
+        Report(out, MessageId::kKeptOldFile, {name});
+        return ExtractResult::kKept;
+      }
+      if (failure != nullptr) *failure = status;
+      Report(out, MessageId::kWriteFailed, {name, MessageArg::Reason(status)});
+      return ExtractResult::kWriteFailed;
+    }
+  }
+  files->Add(entry, index, host_name, written);
+  if (earlier != nullptr && !entry.HasNameOf(earlier->entry)) {
+    Report(out, MessageId::kNameCollision,
+           {name, MessageArg::Number(earlier->index),
+            MessageArg::Name(earlier->entry.name)});
+    result = ExtractResult::kCollided;
+  }
+  if (plan.partial()) ReportRun(out, entry, plan.run, true);
+  return result;
 }
 
 ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
@@ -166,22 +317,39 @@ ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
   }
   const ExtractionPlan plan =
       PlanRun(image, name, track, c, h, r, n, extraction_buffer, skip + length);
-  return CarryOut(plan, name, extraction_buffer + skip, length, out);
+  CatalogueEntry entry = {};
+  std::snprintf(entry.name, sizeof entry.name, "%s", name);
+  entry.length = length;
+  static RunFiles files;
+  files.Clear();
+  return CarryOut(plan, entry, -1, extraction_buffer + skip,
+                  ExtractionRequest(), out, &files);
 }
 
-bool ExtractCatalogue(D88Image* image, const ExtractionOutput& out) {
+bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
+                      const ExtractionOutput& out) {
+  static RunFiles files;
+  files.Clear();
   bool whole = true;
-  if (ReadCatalogue(image, catalogue_buffer).end != RunEnd::kComplete) {
-    Report(out, nullptr, kUnreadableCatalogueMessage);
+  const RunOutcome catalogue = ReadCatalogue(image, catalogue_buffer);
+  if (catalogue.end != RunEnd::kComplete) {
+    Report(out, MessageId::kCatalogueUnreadable,
+           {MessageArg::Number(catalogue.bytes_read),
+            MessageArg::Text(StopReason(catalogue))});
     whole = false;
   }
+  const bool list = request.list && request.mode != Mode::kToOutput;
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     CatalogueEntry entry;
     DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_buffer, i), &entry);
-    WriteListingLine(out.listing, entry);
+    if (request.selection != nullptr && request.selection->IsActive() &&
+        !request.selection->Selects(entry.name)) {
+      continue;
+    }
+    if (list) WriteListingLine(out.listing, entry);
     const ExtractionPlan plan = PlanEntry(image, entry, extraction_buffer);
     const ExtractResult result =
-        CarryOut(plan, entry.name, extraction_buffer, entry.length, out);
+        CarryOut(plan, entry, i, extraction_buffer, request, out, &files);
     if (result != ExtractResult::kNothing &&
         result != ExtractResult::kWritten) {
       whole = false;

@@ -24,7 +24,11 @@
 #include <cstdio>
 
 #include "d88/d88image.h"
+#include "port/file.h"
 #include "port/status.h"
+#include "port/text.h"
+#include "tool/messages.h"
+#include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace d88 {
@@ -46,6 +50,12 @@ struct CatalogueEntry {
   int32_t track;
   int32_t sector;
   int32_t length;  // in bytes
+  // The name field up to its first space, zero bytes and all: two entries
+  // whose names are the same are the same here too.
+  uint8_t raw_name[kCatalogueNameSize] = {};
+  int32_t raw_size = 0;
+
+  bool HasNameOf(const CatalogueEntry& other) const;
 };
 
 // The 16 bytes of entry index (0 to 117) in the catalogue's bytes.
@@ -65,9 +75,24 @@ bool SelectEntryDisk(D88Image* image, const CatalogueEntry& entry);
 // "DATA1      DISK:01 TRK:10 SEC:03 SIZE:2800\n".
 void WriteListingLine(TextOut* out, const CatalogueEntry& entry);
 
-// True when name can only mean a file in the current directory on this host:
-// not empty, not "." or "..", no '/', and whatever the host adds.
-bool IsSafeFileName(const char* name);
+// Why a name cannot be a file of the current folder on this host.
+enum class NameProblem : uint8_t {
+  kNone,
+  kEmpty,
+  kDotFirst,  // "." and "..", and hidden files such as ".profile", which
+              // an image has no business planting
+  kSlash,     // it would lead into another folder
+  kHost,      // the host cannot spell it, or keeps it for itself
+};
+NameProblem CheckFileName(const char* name);
+
+// The words for problem, e.g. "begins with '.'".
+const char* NameProblemText(NameProblem problem);
+
+// True when name can only mean a plain file in the current folder here.
+inline bool IsSafeFileName(const char* name) {
+  return CheckFileName(name) == NameProblem::kNone;
+}
 
 // How reading a run ends.
 enum class RunEnd {
@@ -92,6 +117,10 @@ struct RunOutcome {
 // room for total bytes in buffer.
 RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
                    int32_t r, int32_t n, uint8_t* buffer, int32_t total);
+
+// Why a run read less than it asked for, e.g. "first sector not found";
+// "complete" when it did not.
+const char* StopReason(const RunOutcome& run);
 
 // Selects Disk A and reads its catalogue into catalogue, which must hold
 // kCatalogueSize bytes. Bytes that are not read are zero; a short sector's
@@ -131,12 +160,12 @@ ExtractionPlan PlanRun(D88Image* image, const char* name, int32_t track,
 ExtractionPlan PlanEntry(D88Image* image, const CatalogueEntry& entry,
                          uint8_t* buffer);
 
-// Where extraction writes: the listing, and messages about what was lost.
-// Each message goes out after the listing so far, so that lines stay in
-// order on a shared terminal.
+// Where extraction writes: the listing (or the entries' bytes), and
+// messages about what was lost. Each message goes out after the listing so
+// far, so that lines stay in order on a shared terminal.
 struct ExtractionOutput {
   TextOut* listing;
-  TextOut* messages;
+  const Messages* messages;
 };
 
 enum class ExtractResult {
@@ -147,16 +176,87 @@ enum class ExtractResult {
   kUnreadable,     // reported; no file was touched
   kRefusedName,    // reported; no file was touched
   kWriteFailed,    // reported; an earlier file of the name is intact
+  kKept,           // reported: a file of the name was there before the run
+  kRefusedImage,   // reported: the file is one of the images being read
+  kCollided,       // written over the file of an earlier entry whose name
+                   // differs but gives the same file here; reported
   kRefused,        // not attempted: skip and length do not fit the
                    // extraction buffer, or are negative
 };
 
-// Carries out plan for the file called name, whose bytes are length bytes at
-// data: writes it into the current directory and reports what was lost. If
-// failure is not null, it receives why a write failed.
-ExtractResult CarryOut(const ExtractionPlan& plan, const char* name,
-                       const uint8_t* data, int32_t length,
-                       const ExtractionOutput& out,
+// What a run does with the entries it chooses.
+enum class Mode : uint8_t {
+  kExtract,   // writes their files into the current folder
+  kTest,      // reads and checks them as kExtract would, writing nothing
+  kToOutput,  // writes their bytes to the listing's stream, in catalogue
+              // order, and lists nothing
+};
+
+struct ExtractionRequest {
+  Mode mode = Mode::kExtract;
+  bool list = true;  // write the listing (never with kToOutput)
+  // A file that was there before the run is never replaced.
+  bool keep_old_files = false;
+  const Selection* selection = nullptr;  // null: every entry, empty ones too
+  // The files being read, which no entry's file may replace.
+  const port::FileIdentity* images = nullptr;
+  int32_t image_count = 0;
+};
+
+// The files a run has written (or, testing, would have written), so that an
+// entry whose file is one of them replaces it as the run's own, and says so
+// when the two names differ.
+class RunFiles {
+ public:
+  struct File {
+    CatalogueEntry entry;
+    int32_t index;  // in the catalogue
+    char host_name[port::kMaxHostFileName];
+    port::FileIdentity identity;
+  };
+
+  // The latest file of the run with this identity, or named host_name as
+  // the host names files; null when there is none.
+  const File* Find(const port::FileIdentity& identity) const;
+  const File* Find(const char* host_name) const;
+
+  void Add(const CatalogueEntry& entry, int32_t index, const char* host_name,
+           const port::FileIdentity& identity);
+
+  // Forgets every file, for a new run.
+  void Clear() { count_ = 0; }
+
+ private:
+  File files_[kCatalogueEntryCount] = {};
+  int32_t count_ = 0;
+};
+
+// Where the file of an entry goes in the current folder, and what stands
+// there already.
+struct FileTarget {
+  char host_name[port::kMaxHostFileName];
+  bool exists;    // a file of that name is there
+  bool is_image;  // and it is one of request's images: never replaced
+  // The run's own file there, written for an earlier entry (in kTest, the
+  // one that would have been, found by name); null when there is none.
+  const RunFiles::File* earlier;
+};
+
+// Fills target for entry, whose name must be one its plan found fit for this
+// host, as request runs with the files written so far.
+void FindFileTarget(const CatalogueEntry& entry,
+                    const ExtractionRequest& request, const RunFiles& files,
+                    FileTarget* target);
+
+// Carries out plan for entry index (its bytes are entry.length bytes at
+// data) as request says: writes it into the current folder, or checks that
+// it could be written, and reports what was lost or refused. files holds
+// the run's earlier files and receives this one; if failure is not null, it
+// receives why a write failed.
+ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
+                       int32_t index, const uint8_t* data,
+                       const ExtractionRequest& request,
+                       const ExtractionOutput& out, RunFiles* files,
                        port::Status* failure = nullptr);
 
 // The most bytes ExtractFile reads for one file: skip + length.
@@ -171,11 +271,14 @@ ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
                           const char* name, int32_t track, int32_t c, int32_t h,
                           int32_t r, int32_t n, int32_t skip, int32_t length);
 
-// Lists every catalogue entry of the open image to out.listing and extracts
-// each one whose sectors can be read. Returns false when something was lost:
-// the catalogue or a file could not be read whole, a name was refused or a
-// file could not be written. Requires an image with at least two disks.
-bool ExtractCatalogue(D88Image* image, const ExtractionOutput& out);
+// Lists the catalogue entries of the open image that request chooses to
+// out.listing and extracts each one whose sectors can be read, as request
+// says. Returns false when something was lost or refused: the catalogue or
+// a file could not be read whole, a name was refused, a file could not be
+// written, was kept or would have replaced an image, or one file served
+// two names. Requires an image with at least two disks.
+bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
+                      const ExtractionOutput& out);
 
 }  // namespace d88
 

@@ -14,7 +14,8 @@ CommandLine::CommandLine(int argc, char** argv, const OptionSpec* options,
       option_count_(count),
       next_(1),
       operand_count_(0),
-      options_ended_(false) {}
+      options_ended_(false),
+      problem_(Problem::kNone) {}
 
 const OptionSpec* CommandLine::Find(const char* long_name, int long_length,
                                     char short_name) const {
@@ -62,12 +63,20 @@ int CommandLine::Next(const char** value) {
       if (arg[2] != '\0') attached = arg + 2;
     }
     *value = arg;
-    if (option == nullptr || (attached != nullptr && !option->takes_value)) {
+    if (option == nullptr) {
+      problem_ = Problem::kUnknown;
+      return kBad;
+    }
+    if (attached != nullptr && !option->takes_value) {
+      problem_ = Problem::kUnexpectedValue;
       return kBad;
     }
     if (option->takes_value) {
       if (attached == nullptr) {
-        if (next_ >= argc_) return kBad;
+        if (next_ >= argc_) {
+          problem_ = Problem::kMissingValue;
+          return kBad;
+        }
         attached = argv_[next_++];
       }
       *value = attached;

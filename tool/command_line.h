@@ -20,7 +20,15 @@ struct OptionSpec {
 class CommandLine {
  public:
   static constexpr int kEnd = 0;   // no option left
-  static constexpr int kBad = -1;  // an unknown option or a missing value
+  static constexpr int kBad = -1;  // an unknown option or a misused one
+
+  // What made Next return kBad.
+  enum class Problem {
+    kNone,
+    kUnknown,          // no such option
+    kMissingValue,     // an option that takes a value, last without one
+    kUnexpectedValue,  // a value given to an option that takes none
+  };
 
   // Reads argv[1] to argv[argc - 1] against the count options described at
   // options. argv is reordered in place as the operands are gathered.
@@ -29,8 +37,11 @@ class CommandLine {
 
   // Returns the id of the next option and sets *value to its value (null
   // for an option without one); kEnd when none is left, kBad when the next
-  // one is unknown or lacks its value (then *value is the argument).
+  // one is unknown or misused (then *value is the argument as given, and
+  // problem() says what is wrong with it).
   int Next(const char** value);
+
+  Problem problem() const { return problem_; }
 
   // The operands met so far, in order; all of them once Next returned kEnd.
   int operand_count() const { return operand_count_; }
@@ -47,6 +58,7 @@ class CommandLine {
   int next_;
   int operand_count_;
   bool options_ended_;
+  Problem problem_;
 };
 
 }  // namespace d88

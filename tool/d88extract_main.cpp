@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// d88extract [-C DIR] IMAGE...: lists the catalogue of Disk A of a two-disk
-// D88 image and writes every catalogued file into the current directory.
+// d88extract [OPTION]... IMAGE...: lists the catalogue of Disk A of a
+// two-disk D88 image and writes every catalogued file into the current
+// directory.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "tool/folder_beside.h"
 #include "tool/messages.h"
 #include "tool/program.h"
+#include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace {
@@ -29,9 +31,21 @@ constexpr char kHelp[] =
     "disk in order, Disk A first; \"-\" reads standard input.\n"
     "\n"
     "Options:\n"
-    "  -C, --directory=DIR  write the files into DIR instead\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
+    "  -C, --directory=DIR       write the files into DIR instead\n"
+    "      --only=PATTERN        take only the entries whose names match\n"
+    "                            PATTERN (*, ? and [...]); may be repeated\n"
+    "      --exclude=PATTERN     leave out the entries whose names match\n"
+    "                            PATTERN; may be repeated\n"
+    "  -t, --test                read and check every entry, write no file\n"
+    "  -O, --to-stdout           write the entries' bytes to standard output,\n"
+    "                            one after another, and list nothing\n"
+    "  -k, --keep-old-files      never replace a file that is already there\n"
+    "  -q, --quiet               list nothing\n"
+    "  -h, --help                show this help and exit\n"
+    "      --version             show the version and exit\n"
+    "\n"
+    "With --only or --exclude, only the chosen entries are listed, read and\n"
+    "written.\n"
     "\n"
     "Exit status:\n"
     "  0  every entry with a size was extracted whole, and the listing was\n"
@@ -41,28 +55,42 @@ constexpr char kHelp[] =
     "     entered\n"
     "  2  the run went through but something was lost: the catalogue or a\n"
     "     file could not be read whole, a name was refused, a file could not\n"
-    "     be written, or the listing could not be written\n"
+    "     be written, was kept (-k) or would have replaced an image, two\n"
+    "     names gave one file, or the listing could not be written\n"
     "\n"
-    "Example:\n"
-    "  d88extract -C files A.d88 B.d88\n";
+    "Examples:\n"
+    "  d88extract -C files A.d88 B.d88\n"
+    "  d88extract -t --only='*.TXT' A.d88 B.d88\n";
 
-enum Option { kHelpOption = 1, kVersionOption, kDirectoryOption };
+enum Option {
+  kHelpOption = 1,
+  kVersionOption,
+  kDirectoryOption,
+  kOnlyOption,
+  kExcludeOption,
+  kTestOption,
+  kToStdoutOption,
+  kKeepOption,
+  kQuietOption,
+};
 constexpr d88::OptionSpec kOptions[] = {
     {kHelpOption, "help", 'h', false},
     {kVersionOption, "version", '\0', false},
     {kDirectoryOption, "directory", 'C', true},
+    {kOnlyOption, "only", '\0', true},
+    {kExcludeOption, "exclude", '\0', true},
+    {kTestOption, "test", 't', false},
+    {kToStdoutOption, "to-stdout", 'O', false},
+    {kKeepOption, "keep-old-files", 'k', false},
+    {kQuietOption, "quiet", 'q', false},
 };
 
 // The cache is large, so it lives outside any stack frame. The reader's
 // destruction at exit closes the images.
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
-
-int Fail(d88::TextOut* err, const char* message) {
-  err->Cp932(message, d88::TextOut::Controls::kKept);
-  err->Ascii("\n");
-  return 1;
-}
+d88::Selection selection;
+port::FileIdentity image_identities[d88::kMaxDisks];
 
 // Started from Explorer, or by images dropped on it, d88extract has a
 // console window of its own, which closes the moment it ends. The files then
@@ -90,67 +118,117 @@ void WaitForEnter(d88::TextOut* out) {
 char made_folder[4096];
 
 int Run(int argc, char** argv, bool own_window, bool stdout_closed,
-        d88::TextOut* out, d88::TextOut* err) {
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
+        d88::TextOut* out, const d88::Messages& messages) {
+  const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
+
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
   const char* folder = nullptr;
+  d88::ExtractionRequest request;
+  bool testing = false;
+  bool to_output = false;
   bool wrong_usage = false;
   for (;;) {
     const char* value = nullptr;
     const int option = line.Next(&value);
     if (option == d88::CommandLine::kEnd) break;
-    if (option == kHelpOption || option == kVersionOption) {
-      out->Ascii(option == kHelpOption ? kHelp
-                                       : "d88extract " D88_VERSION "\n");
-      return d88::FinishStandardOutput(out, err, "d88extract", stdout_closed)
-                 ? 0
-                 : 2;
+    switch (option) {
+      case kHelpOption:
+      case kVersionOption:
+        out->Ascii(option == kHelpOption ? kHelp
+                                         : "d88extract " D88_VERSION "\n");
+        return d88::FinishStandardOutput(out, messages, stdout_closed) ? 0 : 2;
+      case kDirectoryOption:
+        folder = value;  // the last one given wins
+        continue;
+      case kOnlyOption:
+      case kExcludeOption:
+        if (!selection.Add(value, option == kExcludeOption)) {
+          messages.Say(d88::MessageId::kTooManyPatterns,
+                       {d88::MessageArg::Number(d88::Selection::kMaxPatterns)});
+          return 1;
+        }
+        continue;
+      case kTestOption:
+        testing = true;
+        continue;
+      case kToStdoutOption:
+        to_output = true;
+        continue;
+      case kKeepOption:
+        request.keep_old_files = true;
+        continue;
+      case kQuietOption:
+        request.list = false;
+        continue;
+      default:
+        d88::ReportBadOption(line, value, messages);
+        wrong_usage = true;
+        break;
     }
-    if (option == kDirectoryOption) {
-      folder = value;  // the last one given wins
-      continue;
-    }
-    wrong_usage = true;  // an unknown option, or -C without its folder
     break;
   }
+  // Options that make no sense together.
+  const char* clash[2] = {nullptr, nullptr};
+  if (testing && to_output) {
+    clash[0] = "-t";
+    clash[1] = "-O";
+  } else if (to_output && folder != nullptr) {
+    clash[0] = "-O";
+    clash[1] = "-C";
+  } else if (to_output && request.keep_old_files) {
+    clash[0] = "-O";
+    clash[1] = "-k";
+  }
+  if (!wrong_usage && clash[0] != nullptr) {
+    messages.Say(
+        d88::MessageId::kConflictingOptions,
+        {d88::MessageArg::Text(clash[0]), d88::MessageArg::Text(clash[1])});
+    wrong_usage = true;
+  }
+  if (to_output) request.mode = d88::Mode::kToOutput;
+  if (testing) request.mode = d88::Mode::kTest;
   const int images = line.operand_count();
   if (own_window && !wrong_usage && images == 0) {
     out->Ascii(kHelp);
     out->Ascii(
         "\nDrop image files on d88extract.exe to extract them into a new "
         "folder beside\nthe first one.\n");
-    return d88::FinishStandardOutput(out, err, "d88extract", stdout_closed) ? 0
-                                                                            : 2;
+    return d88::FinishStandardOutput(out, messages, stdout_closed) ? 0 : 2;
   }
   if (wrong_usage || images == 0) {
-    err->Ascii("Usage: ");
-    err->User(program);
-    err->Ascii(" [d88file]\n");
+    messages.Say(d88::MessageId::kExtractUsage,
+                 {d88::MessageArg::User(invoked)});
     return 1;
   }
-  const bool opened =
-      d88::OpenImages(&image, line.operands(), images,
-                      [&](const char* path, const port::Status&) {
-                        // With several images, the message says which one.
-                        if (images > 1) {
-                          err->User(path);
-                          err->Ascii(": ");
-                        }
-                        Fail(err, d88::kCannotOpenMessage);
-                      });
+  const bool opened = d88::OpenImages(
+      &image, line.operands(), images,
+      [&](const char* path, const port::Status& why) {
+        // With several images, the message says which one.
+        messages.Say(
+            images > 1 ? d88::MessageId::kCannotOpenOneOf
+                       : d88::MessageId::kCannotOpen,
+            {d88::MessageArg::User(path), d88::MessageArg::Operation(why),
+             d88::MessageArg::Reason(why)});
+      });
   if (!opened) return 1;
-  if (image.GetDiskCount() < 2) return Fail(err, d88::kTwoDisksMessage);
-  char reason[256];
-  if (own_window && folder == nullptr) {
+  d88::WarnOfNonImages(image, line.operands(), images, messages);
+  if (image.GetDiskCount() < 2) {
+    messages.Say(d88::MessageId::kTwoDisks,
+                 {d88::MessageArg::Number(image.GetDiskCount())});
+    return 1;
+  }
+  request.images = image_identities;
+  request.image_count =
+      d88::GetImageIdentities(line.operands(), images, image_identities);
+  request.selection = &selection;
+  if (own_window && folder == nullptr && request.mode == d88::Mode::kExtract) {
     const port::Status made = d88::MakeFolderBeside(
         line.operands()[0], made_folder, sizeof made_folder);
     if (!made.ok()) {
-      err->Ascii("d88extract: cannot make a folder beside ");
-      err->User(line.operands()[0]);
-      err->Ascii(": ");
-      err->User(port::DescribeReason(made, reason, sizeof reason));
-      err->Ascii("\n");
+      messages.Say(d88::MessageId::kCannotMakeFolder,
+                   {d88::MessageArg::User(line.operands()[0]),
+                    d88::MessageArg::Reason(made)});
       return 1;
     }
     folder = made_folder;
@@ -158,22 +236,20 @@ int Run(int argc, char** argv, bool own_window, bool stdout_closed,
   if (folder != nullptr) {
     const port::Status entered = port::ChangeFolder(folder);
     if (!entered.ok()) {
-      err->Ascii("d88extract: cannot extract into ");
-      err->User(folder);
-      err->Ascii(": ");
-      err->User(port::DescribeReason(entered, reason, sizeof reason));
-      err->Ascii("\n");
+      messages.Say(
+          d88::MessageId::kCannotEnterFolder,
+          {d88::MessageArg::User(folder), d88::MessageArg::Reason(entered)});
       return 1;
     }
   }
-  const bool whole = d88::ExtractCatalogue(&image, {out, err});
-  if (own_window) {
+  if (request.mode == d88::Mode::kToOutput) port::SetBinaryOutput(stdout);
+  const bool whole = d88::ExtractCatalogue(&image, request, {out, &messages});
+  if (own_window && folder != nullptr) {
     out->Ascii("\nThe files are in ");
     out->User(folder);
     out->Ascii("\n");
   }
-  const bool listed =
-      d88::FinishStandardOutput(out, err, "d88extract", stdout_closed);
+  const bool listed = d88::FinishStandardOutput(out, messages, stdout_closed);
   return whole && listed ? 0 : 2;
 }
 
@@ -184,8 +260,10 @@ int main(int argc, char** argv) {
   d88::StartProgram(&argc, &argv, &stdout_closed);
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
+  const d88::Messages messages(&err, d88::UserLanguage(), "d88extract");
+  d88::WarnOfUnloadedLocale(messages);
   const bool own_window = HasOwnWindow();
-  const int status = Run(argc, argv, own_window, stdout_closed, &out, &err);
+  const int status = Run(argc, argv, own_window, stdout_closed, &out, messages);
   if (own_window) WaitForEnter(&out);
   return status;
 }

@@ -8,29 +8,29 @@
 #include <iterator>
 
 #include "d88/d88image.h"
+#include "port/file.h"
 #include "port/status.h"
 #include "tool/command_line.h"
 #include "tool/info.h"
+#include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/text_out.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: d88info [--tracks] [--json] IMAGE...\n"
-    "Try 'd88info --help' for more.\n";
-
 constexpr char kHelp[] =
     "Usage: d88info [--tracks] [--json] IMAGE...\n"
     "Shows the disks of a D88 image and, for every catalogue entry of Disk A\n"
-    "in use, what d88extract does with it: ok, partial (and why), nothing\n"
-    "(and why) or refused name. Nothing is written. The image is one file\n"
-    "holding Disk A and Disk B, or one file per disk in order, Disk A first;\n"
-    "\"-\" reads standard input.\n"
+    "in use, what d88extract does with it and why: ok, partial, nothing,\n"
+    "refused, or replaced by a later entry. Says what a file that is no D88\n"
+    "image looks like, and what track 1 of Disk A holds when the catalogue\n"
+    "cannot be read. Nothing is written. The image is one file holding Disk A\n"
+    "and Disk B, or one file per disk in order, Disk A first; \"-\" reads\n"
+    "standard input.\n"
     "\n"
     "Options:\n"
     "      --tracks   also list the records (sector IDs and data lengths) of\n"
-    "                 every present track\n"
+    "                 every present track, runs of them as ranges\n"
     "      --json     write the report as one JSON document (UTF-8)\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
@@ -55,6 +55,7 @@ constexpr d88::OptionSpec kOptions[] = {
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
 d88::ImageReport report;
+port::FileIdentity image_identities[d88::kMaxDisks];
 
 }  // namespace
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   d88::StartProgram(&argc, &argv, &stdout_closed);
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
+  const d88::Messages messages(&err, d88::UserLanguage(), "d88info");
+  d88::WarnOfUnloadedLocale(messages);
 
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
@@ -74,46 +77,41 @@ int main(int argc, char** argv) {
     if (option == d88::CommandLine::kEnd) break;
     if (option == kHelpOption || option == kVersionOption) {
       out.Ascii(option == kHelpOption ? kHelp : "d88info " D88_VERSION "\n");
-      return d88::FinishStandardOutput(&out, &err, "d88info", stdout_closed)
-                 ? 0
-                 : 2;
+      return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
     }
     if (option == kTracksOption) {
       tracks = true;
     } else if (option == kJsonOption) {
       json = true;
     } else {
-      err.Ascii(kUsage);
+      d88::ReportBadOption(line, value, messages);
+      messages.Say(d88::MessageId::kInfoUsage);
       return 1;
     }
   }
   const int images = line.operand_count();
   if (images == 0) {
-    err.Ascii(kUsage);
+    messages.Say(d88::MessageId::kInfoUsage);
     return 1;
   }
-  const bool opened = d88::OpenImages(
-      &image, line.operands(), images,
-      [&](const char* path, const port::Status& why) {
-        char reason[256];
-        err.Ascii("d88info: cannot open ");
-        err.User(path);
-        err.Ascii(": ");
-        if (why.operation() != port::Operation::kOpen) {
-          err.Ascii("cannot ");
-          err.Ascii(port::OperationName(why.operation()));
-          err.Ascii(": ");
-        }
-        err.User(port::DescribeReason(why, reason, sizeof reason));
-        err.Ascii("\n");
-      });
+  const bool opened =
+      d88::OpenImages(&image, line.operands(), images,
+                      [&](const char* path, const port::Status& why) {
+                        messages.Say(d88::MessageId::kInfoCannotOpen,
+                                     {d88::MessageArg::User(path),
+                                      d88::MessageArg::Operation(why),
+                                      d88::MessageArg::Reason(why)});
+                      });
   if (!opened) return 1;
-  d88::BuildImageReport(&image, {line.operands(), images, tracks}, &report);
+  d88::ReportRequest request = {line.operands(), images, tracks};
+  request.images = image_identities;
+  request.image_count =
+      d88::GetImageIdentities(line.operands(), images, image_identities);
+  d88::BuildImageReport(&image, request, &report);
   if (json) {
     d88::WriteJsonReport(report, &image, &out);
   } else {
     d88::WriteTextReport(report, &image, &out);
   }
-  return d88::FinishStandardOutput(&out, &err, "d88info", stdout_closed) ? 0
-                                                                         : 2;
+  return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
 }

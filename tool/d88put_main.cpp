@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "tool/command_line.h"
+#include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/put.h"
 #include "tool/put_messages.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   d88::StartProgram(&argc, &argv, &stdout_closed);
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
+  const d88::Messages messages(&err, d88::UserLanguage(), "d88put");
 
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
@@ -90,9 +92,7 @@ int main(int argc, char** argv) {
       case kHelpOption:
       case kVersionOption:
         out.Ascii(option == kHelpOption ? kHelp : "d88put " D88_VERSION "\n");
-        return d88::FinishStandardOutput(&out, &err, "d88put", stdout_closed)
-                   ? 0
-                   : 2;
+        return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
       case kDirectoryOption:
         options.folder = value;  // the last one given wins
         continue;
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         continue;
       default:
         d88::Say(&err, d88::PutMessage::kBadOption,
-                 {d88::MessageArg::User(value != nullptr ? value : "")});
+                 {d88::PutArg::User(value != nullptr ? value : "")});
         err.Ascii(kUsage);
         return 1;
     }
@@ -124,7 +124,6 @@ int main(int argc, char** argv) {
   options.image_count = line.operand_count();
   options.added = added;
   const int status = d88::RunPut(options, &out, &err);
-  const bool written =
-      d88::FinishStandardOutput(&out, &err, "d88put", stdout_closed);
+  const bool written = d88::FinishStandardOutput(&out, messages, stdout_closed);
   return status != 0 || written ? status : 2;
 }

@@ -29,17 +29,73 @@ bool IsAllZero(const uint8_t* bytes, int32_t size) {
 }
 
 // Fills disk, zero before, from the disk selected on image.
-void ReportSelectedDisk(const D88Image& image, DiskReport* disk) {
+void ReportSelectedDisk(D88Image* image, DiskReport* disk) {
   disk->readable = true;
-  disk->file = image.GetDiskFile();
-  disk->offset = image.GetDiskOffset();
-  disk->size = image.GetDiskSize();
-  disk->media_type = image.GetMediaType();
-  std::snprintf(disk->name, sizeof disk->name, "%s", image.GetDiskName());
+  disk->file = image->GetDiskFile();
+  disk->offset = image->GetDiskOffset();
+  disk->size = image->GetDiskSize();
+  disk->size_problem = disk->size < kDiskHeaderSize ? SizeProblem::kBelowHeader
+                       : !image->DoesSelectedDiskFit() ? SizeProblem::kPastEnd
+                                                       : SizeProblem::kNone;
+  disk->media_type = image->GetMediaType();
+  std::snprintf(disk->name, sizeof disk->name, "%s", image->GetDiskName());
   for (int32_t t = 0; t < kTrackCount; ++t) {
-    if (image.IsTrackPresent(t)) {
+    if (image->IsTrackPresent(t)) {
       disk->tracks[disk->track_count++] = static_cast<uint8_t>(t);
     }
+  }
+}
+
+// Fills track with the records of track t of disk.
+void ReportTrack(D88Image* image, const DiskReport& disk, int32_t t,
+                 TrackReport* track) {
+  *track = {};
+  track->disk_readable = disk.readable;
+  TrackRecords records(image, disk);
+  while (records.Next()) {
+    if (records.track() != t) continue;
+    track->present = true;
+    track->count = records.count();
+    track->more = records.more();
+    for (int32_t i = 0; i < track->count; ++i) {
+      track->records[i] = records.record(i);
+    }
+    break;
+  }
+}
+
+EntryReport* FindEntry(ImageReport* report, int32_t index) {
+  for (int32_t i = 0; i < report->entry_count; ++i) {
+    if (report->entries[i].index == index) return &report->entries[i];
+  }
+  return nullptr;
+}
+
+// Finds, as a test run of d88extract in the current folder would, the files
+// that entries write over one another or over an image being read.
+void ReportFileTargets(ImageReport* report) {
+  static RunFiles files;
+  files.Clear();
+  ExtractionRequest request;
+  request.mode = Mode::kTest;
+  request.images = report->request.images;
+  request.image_count = report->request.image_count;
+  for (int32_t i = 0; i < report->entry_count; ++i) {
+    EntryReport* in_use = &report->entries[i];
+    if (in_use->plan.action != Action::kWrite) continue;
+    FileTarget target;
+    FindFileTarget(in_use->entry, request, files, &target);
+    if (target.is_image) {
+      in_use->replaces_image = true;
+      continue;
+    }
+    if (target.earlier != nullptr) {
+      EntryReport* earlier = FindEntry(report, target.earlier->index);
+      if (earlier != nullptr) earlier->replaced_by = in_use->index;
+      in_use->replaces = target.earlier->index;
+      in_use->collision = !in_use->entry.HasNameOf(target.earlier->entry);
+    }
+    files.Add(in_use->entry, in_use->index, target.host_name, {});
   }
 }
 
@@ -47,14 +103,20 @@ void ReportSelectedDisk(const D88Image& image, DiskReport* disk) {
 void ReportCatalogue(D88Image* image, ImageReport* report) {
   report->has_catalogue = true;
   report->catalogue = ReadCatalogue(image, catalogue_buffer);
+  if (report->catalogue.end != RunEnd::kComplete) {
+    ReportTrack(image, report->disks[0], kCatalogueTrack,
+                &report->catalogue_track);
+  }
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     const uint8_t* bytes = CatalogueEntryBytes(catalogue_buffer, i);
     if (IsAllZero(bytes, kCatalogueEntrySize)) continue;
     EntryReport* entry = &report->entries[report->entry_count++];
+    *entry = EntryReport();
     entry->index = i;
     DecodeCatalogueEntry(bytes, &entry->entry);
     entry->plan = PlanEntry(image, entry->entry, entry_buffer);
   }
+  ReportFileTargets(report);
   if (report->catalogue.end != RunEnd::kComplete) return;
   // Only Disk A and Disk B: the disks that d88put puts files on, and so
   // never more than two disks of walks however many disks an image holds.
@@ -84,7 +146,8 @@ void WriteFreeSpace(const ImageReport& report, TextOut* out) {
 }
 
 // The verdict without its numbers and reason.
-const char* VerdictWord(const ExtractionPlan& plan) {
+const char* VerdictWord(const EntryReport& in_use) {
+  const ExtractionPlan& plan = in_use.plan;
   switch (plan.action) {
     case Action::kNone:
     case Action::kUnreadable:
@@ -94,14 +157,86 @@ const char* VerdictWord(const ExtractionPlan& plan) {
     case Action::kWrite:
       break;
   }
+  if (in_use.replaces_image) return "refused image";
+  if (in_use.replaced_by >= 0) return "replaced";
   return plan.partial() ? "partial" : "ok";
 }
 
-// Why the verdict is what it is; null for "ok" and "refused name".
-const char* VerdictReason(const ExtractionPlan& plan) {
-  const bool has_reason = plan.action == Action::kNone ||
-                          plan.action == Action::kUnreadable || plan.partial();
-  return has_reason ? StopReason(plan.run) : nullptr;
+constexpr char kReplacesImage[] = "its file would replace an image being read";
+
+// Why the verdict is what it is; null for "ok" and "replaced".
+const char* VerdictReason(const EntryReport& in_use) {
+  const ExtractionPlan& plan = in_use.plan;
+  switch (plan.action) {
+    case Action::kNone:
+    case Action::kUnreadable:
+      return StopReason(plan.run);
+    case Action::kRefuseName:
+      return NameProblemText(CheckFileName(in_use.entry.name));
+    case Action::kWrite:
+      break;
+  }
+  if (in_use.replaces_image) return kReplacesImage;
+  if (in_use.replaced_by >= 0) return nullptr;
+  return plan.partial() ? StopReason(plan.run) : nullptr;
+}
+
+// The size field as JSON gives it: the four bytes as an unsigned number.
+int64_t UnsignedSize(int32_t size) {
+  return size >= 0 ? size : static_cast<int64_t>(static_cast<uint32_t>(size));
+}
+
+const char* SizeProblemText(SizeProblem problem) {
+  switch (problem) {
+    case SizeProblem::kNone:
+      break;
+    case SizeProblem::kBelowHeader:
+      return "smaller than a disk header";
+    case SizeProblem::kPastEnd:
+      return "past the end of the file";
+  }
+  return "";
+}
+
+// The kind of data a file that is no image looks like, for JSON.
+const char* NonImageKind(NotAnImage kind) {
+  switch (kind) {
+    case NotAnImage::kSizeBelowHeader:
+      return "size field below a header";
+    case NotAnImage::kSizePastEnd:
+      return "size field past the end";
+    default:
+      return CompressedDataName(kind);
+  }
+}
+
+// Writes each run of records that share C, H, N and data length as
+// "  C00 H01 R01-05 N3 1024 bytes": its sector numbers in walk order, those
+// that count up by one as a range, others apart ("R01,0e,0b" for a track
+// whose sectors are interleaved).
+void WriteRecordRanges(const TrackRecord* records, int32_t count,
+                       TextOut* out) {
+  for (int32_t first = 0; first < count;) {
+    const TrackRecord& start = records[first];
+    int32_t end = first + 1;
+    while (end < count && records[end].c == start.c &&
+           records[end].h == start.h && records[end].n == start.n &&
+           records[end].length == start.length) {
+      ++end;
+    }
+    out->Format("  C%02x H%02x R", start.c, start.h);
+    for (int32_t i = first; i < end;) {
+      int32_t last = i;
+      while (last + 1 < end && records[last + 1].r == records[last].r + 1) {
+        ++last;
+      }
+      out->Format(i == first ? "%02x" : ",%02x", records[i].r);
+      if (last > i) out->Format("-%02x", records[last].r);
+      i = last + 1;
+    }
+    out->Format(" N%x %d bytes", start.n, start.length);
+    first = end;
+  }
 }
 
 // A run of disks that repeat one header (a size field of 0 makes the scan
@@ -116,13 +251,34 @@ bool RepeatsPreviousDisk(const ImageReport& report, int32_t index) {
 
 // --- Text -------------------------------------------------------------------
 
-void WriteFiles(const ReportRequest& request, TextOut* out) {
-  if (request.path_count < 2) return;
-  out->Ascii("file  path\n");
-  for (int32_t i = 0; i < request.path_count; ++i) {
-    out->Format("%4d  ", i);
+void WriteFiles(const ImageReport& report, TextOut* out) {
+  const ReportRequest& request = report.request;
+  if (request.path_count > 1) {
+    out->Ascii("file  path\n");
+    for (int32_t i = 0; i < request.path_count; ++i) {
+      out->Format("%4d  ", i);
+      out->User(request.paths[i]);
+      out->Ascii("\n");
+    }
+  }
+  for (int32_t i = 0; i < report.file_count; ++i) {
+    char looks[160];
+    DescribeNonImage(report.files[i], looks, sizeof looks);
+    if (looks[0] == '\0') continue;
     out->User(request.paths[i]);
-    out->Ascii("\n");
+    out->Format(": %s\n", looks);
+  }
+}
+
+// The size column: the bytes a size field says, and why they cannot be
+// right where they cannot.
+void WriteDiskSize(const DiskReport& disk, TextOut* out) {
+  char size[32];
+  DescribeSizeField(disk.size, size, sizeof size);
+  if (disk.size_problem == SizeProblem::kNone) {
+    out->Format("%-10s  ", size);
+  } else {
+    out->Format("%s (%s)  ", size, SizeProblemText(disk.size_problem));
   }
 }
 
@@ -132,8 +288,8 @@ void WriteDisks(const ImageReport& report, TextOut* out) {
   const bool several_files = request.path_count > 1;
   out->Format("%d disk%s", count, count == 1 ? "" : "s");
   if (several_files) out->Format(" in %d files", request.path_count);
-  out->Ascii("\n");
-  WriteFiles(request, out);
+  out->Ascii(count == 0 ? "\n" : " (offsets and sizes in decimal bytes)\n");
+  WriteFiles(report, out);
   if (count == 0) return;
   out->Ascii(
       several_files
@@ -152,10 +308,33 @@ void WriteDisks(const ImageReport& report, TextOut* out) {
     }
     out->Format("%4d  ", i);
     if (several_files) out->Format("%4d  ", disk.file);
-    out->Format("%-10d  %-10d  0x%02x %-5s  %6d  ", disk.offset, disk.size,
-                disk.media_type, MediaTypeName(disk.media_type),
-                disk.track_count);
+    out->Format("%-10d  ", disk.offset);
+    WriteDiskSize(disk, out);
+    out->Format("0x%02x %-5s  %6d  ", disk.media_type,
+                MediaTypeName(disk.media_type), disk.track_count);
     out->Cp932(disk.name, TextOut::Controls::kShownEverywhere);
+    out->Ascii("\n");
+  }
+}
+
+// What track 1 of Disk A holds, and what the catalogue needs there.
+void WriteCatalogueTrack(const TrackReport& track, TextOut* out) {
+  out->Format(
+      "  it needs sectors R01 and R02 of track %02x (C00 H01) with size code "
+      "N%x, %d bytes each\n",
+      kCatalogueTrack, kFileSizeCode, kFileSectorSize);
+  if (!track.disk_readable) {
+    out->Ascii("  Disk A cannot be read\n");
+  } else if (!track.present) {
+    out->Format("  track %02x is absent\n", kCatalogueTrack);
+  } else if (track.count == 0) {
+    out->Format("  track %02x holds no record that can be read\n",
+                kCatalogueTrack);
+  } else {
+    out->Format("  track %02x holds %s%d record%s:", kCatalogueTrack,
+                track.more ? "more than " : "", track.count,
+                track.count == 1 && !track.more ? "" : "s");
+    WriteRecordRanges(track.records, track.count, out);
     out->Ascii("\n");
   }
 }
@@ -165,21 +344,25 @@ void WriteCatalogue(const ImageReport& report, TextOut* out) {
     out->Ascii("\nno catalogue: extraction needs Disk A and Disk B\n");
     return;
   }
+  out->Ascii(
+      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in bytes; "
+      "other numbers decimal)\n");
   const RunOutcome& read = report.catalogue;
-  if (read.end == RunEnd::kComplete) {
-    out->Ascii("\ncatalogue of Disk A\n");
-  } else if (read.bytes_read == 0) {
-    out->Format("\ncatalogue of Disk A: not read (%s)\n", StopReason(read));
-  } else {
-    out->Format("\ncatalogue of Disk A: %d of %d bytes read (%s)\n",
-                read.bytes_read, kCatalogueSize, StopReason(read));
+  if (read.end != RunEnd::kComplete) {
+    if (read.bytes_read == 0) {
+      out->Format("  not read (%s)\n", StopReason(read));
+    } else {
+      out->Format("  %d of %d bytes read (%s)\n", read.bytes_read,
+                  kCatalogueSize, StopReason(read));
+    }
+    WriteCatalogueTrack(report.catalogue_track, out);
   }
   out->Ascii("entry  name       disk  trk  sec  size   verdict\n");
   for (int32_t i = 0; i < report.entry_count; ++i) {
     const EntryReport& in_use = report.entries[i];
     const CatalogueEntry& entry = in_use.entry;
-    char verdict[96];
-    DescribeVerdict(entry, in_use.plan, verdict, sizeof verdict);
+    char verdict[160];
+    DescribeVerdict(in_use, verdict, sizeof verdict);
     out->Format("%5d  ", in_use.index);
     out->PaddedName(entry.name, kCatalogueNameSize,
                     TextOut::Controls::kShownEverywhere);
@@ -193,16 +376,19 @@ void WriteCatalogue(const ImageReport& report, TextOut* out) {
 }
 
 void WriteTracks(const ImageReport& report, D88Image* image, TextOut* out) {
+  TrackRecord listed[kMaxListedRecords];
   for (int32_t i = 0; i < report.disk_count; ++i) {
-    out->Format("\ntracks of disk %d (records: C H R N data length)\n", i);
+    out->Format(
+        "\ntracks of disk %d (track and C H R N in hex, data lengths in "
+        "decimal bytes)\n",
+        i);
     TrackRecords records(image, report.disks[i]);
     while (records.Next()) {
-      out->Format("%5d:", records.track());
+      out->Format("%5.2x:", static_cast<unsigned>(records.track()));
       for (int32_t k = 0; k < records.count(); ++k) {
-        const TrackRecord record = records.record(k);
-        out->Format("  %02x %02x %02x %02x %d", record.c, record.h, record.r,
-                    record.n, record.length);
+        listed[k] = records.record(k);
       }
+      WriteRecordRanges(listed, records.count(), out);
       if (records.count() == 0) out->Ascii("  (no record can be read)");
       if (records.more()) out->Ascii("  (listing stops here)");
       out->Ascii("\n");
@@ -212,8 +398,30 @@ void WriteTracks(const ImageReport& report, D88Image* image, TextOut* out) {
 
 // --- JSON -------------------------------------------------------------------
 
+void WriteJsonIds(const TrackRecord* records, int32_t count, JsonWriter* json) {
+  json->Key("ids");
+  json->BeginArray();
+  for (int32_t k = 0; k < count; ++k) {
+    const TrackRecord& record = records[k];
+    json->BeginObject();
+    json->Key("c");
+    json->Int(record.c);
+    json->Key("h");
+    json->Int(record.h);
+    json->Key("r");
+    json->Int(record.r);
+    json->Key("n");
+    json->Int(record.n);
+    json->Key("length");
+    json->Int(record.length);
+    json->EndObject();
+  }
+  json->EndArray();
+}
+
 void WriteJsonRecords(D88Image* image, const DiskReport& disk,
                       JsonWriter* json) {
+  TrackRecord listed[kMaxListedRecords];
   json->Key("records");
   json->BeginArray();
   TrackRecords records(image, disk);
@@ -221,26 +429,30 @@ void WriteJsonRecords(D88Image* image, const DiskReport& disk,
     json->BeginObject();
     json->Key("track");
     json->Int(records.track());
-    json->Key("ids");
-    json->BeginArray();
-    for (int32_t k = 0; k < records.count(); ++k) {
-      const TrackRecord record = records.record(k);
-      json->BeginObject();
-      json->Key("c");
-      json->Int(record.c);
-      json->Key("h");
-      json->Int(record.h);
-      json->Key("r");
-      json->Int(record.r);
-      json->Key("n");
-      json->Int(record.n);
-      json->Key("length");
-      json->Int(record.length);
-      json->EndObject();
-    }
-    json->EndArray();
+    for (int32_t k = 0; k < records.count(); ++k) listed[k] = records.record(k);
+    WriteJsonIds(listed, records.count(), json);
     json->Key("more");
     json->Bool(records.more());
+    json->EndObject();
+  }
+  json->EndArray();
+}
+
+void WriteJsonNotImages(const ImageReport& report, JsonWriter* json) {
+  json->Key("not_images");
+  json->BeginArray();
+  for (int32_t i = 0; i < report.file_count; ++i) {
+    const FileReport& file = report.files[i];
+    if (file.kind == NotAnImage::kNone) continue;
+    char looks[160];
+    DescribeNonImage(file, looks, sizeof looks);
+    json->BeginObject();
+    json->Key("file");
+    json->Int(i);
+    json->Key("kind");
+    json->String(NonImageKind(file.kind));
+    json->Key("description");
+    json->String(looks);
     json->EndObject();
   }
   json->EndArray();
@@ -263,7 +475,13 @@ void WriteJsonDisk(const ImageReport& report, const DiskReport& disk,
     json->Key("offset");
     json->Int(disk.offset);
     json->Key("size");
-    json->Int(disk.size);
+    json->Int(UnsignedSize(disk.size));
+    json->Key("size_problem");
+    if (disk.size_problem == SizeProblem::kNone) {
+      json->Null();
+    } else {
+      json->String(SizeProblemText(disk.size_problem));
+    }
     json->Key("media_type");
     json->Int(disk.media_type);
     json->Key("media");
@@ -294,25 +512,66 @@ void WriteJsonDisk(const ImageReport& report, const DiskReport& disk,
   json->EndObject();
 }
 
+// What the catalogue needs, and what track 1 of Disk A holds instead.
+void WriteJsonCatalogueTrack(const TrackReport& track, JsonWriter* json) {
+  json->Key("needs");
+  json->BeginObject();
+  json->Key("track");
+  json->Int(kCatalogueTrack);
+  json->Key("c");
+  json->Int(kCatalogueTrack / 2);
+  json->Key("h");
+  json->Int(kCatalogueTrack % 2);
+  json->Key("sectors");
+  json->BeginArray();
+  json->Int(kFirstFileSector);
+  json->Int(kFirstFileSector + 1);
+  json->EndArray();
+  json->Key("n");
+  json->Int(kFileSizeCode);
+  json->Key("length");
+  json->Int(kFileSectorSize);
+  json->EndObject();
+  json->Key("track");
+  json->BeginObject();
+  json->Key("disk_readable");
+  json->Bool(track.disk_readable);
+  json->Key("present");
+  json->Bool(track.present);
+  WriteJsonIds(track.records, track.count, json);
+  json->Key("more");
+  json->Bool(track.more);
+  json->EndObject();
+}
+
 void WriteJsonCatalogue(const ImageReport& report, JsonWriter* json) {
   json->Key("catalogue");
   if (!report.has_catalogue) {
     json->Null();
+    return;
+  }
+  const RunOutcome& read = report.catalogue;
+  const bool complete = read.end == RunEnd::kComplete;
+  json->BeginObject();
+  json->Key("complete");
+  json->Bool(complete);
+  json->Key("bytes_read");
+  json->Int(read.bytes_read);
+  json->Key("reason");
+  if (complete) {
+    json->Null();
   } else {
-    const RunOutcome& read = report.catalogue;
-    const bool complete = read.end == RunEnd::kComplete;
-    json->BeginObject();
-    json->Key("complete");
-    json->Bool(complete);
-    json->Key("bytes_read");
-    json->Int(read.bytes_read);
-    json->Key("reason");
-    if (complete) {
-      json->Null();
-    } else {
-      json->String(StopReason(read));
-    }
-    json->EndObject();
+    json->String(StopReason(read));
+    WriteJsonCatalogueTrack(report.catalogue_track, json);
+  }
+  json->EndObject();
+}
+
+void WriteJsonIndex(int32_t index, JsonWriter* json) {
+  if (index >= 0) {
+    json->Int(index);
+  } else {
+    json->Null();
   }
 }
 
@@ -334,16 +593,22 @@ void WriteJsonEntry(const EntryReport& in_use, JsonWriter* json) {
   json->Key("size");
   json->Int(entry.length);
   json->Key("verdict");
-  json->String(VerdictWord(in_use.plan));
+  json->String(VerdictWord(in_use));
   json->Key("bytes_read");
   json->Int(in_use.plan.run.bytes_read);
   json->Key("reason");
-  const char* reason = VerdictReason(in_use.plan);
+  const char* reason = VerdictReason(in_use);
   if (reason != nullptr) {
     json->String(reason);
   } else {
     json->Null();
   }
+  json->Key("replaced_by");
+  WriteJsonIndex(in_use.replaced_by, json);
+  json->Key("replaces");
+  WriteJsonIndex(in_use.replaces, json);
+  json->Key("collision");
+  json->Bool(in_use.collision);
   json->EndObject();
 }
 
@@ -352,6 +617,15 @@ void WriteJsonEntry(const EntryReport& in_use, JsonWriter* json) {
 void BuildImageReport(D88Image* image, const ReportRequest& request,
                       ImageReport* report) {
   report->request = request;
+  report->file_count = 0;
+  for (int32_t i = 0; i < request.path_count && i < kMaxDisks; ++i) {
+    FileStart start;
+    FileReport* file = &report->files[report->file_count++];
+    *file = {NotAnImage::kNone, 0};
+    if (!image->GetFileStart(i, &start)) continue;
+    file->kind = CheckImageFile(start);
+    file->first_size = start.first_size;
+  }
   report->disk_count = image->GetDiskCount();
   for (int32_t i = 0; i < report->disk_count; ++i) {
     DiskReport* disk = &report->disks[i];
@@ -359,7 +633,7 @@ void BuildImageReport(D88Image* image, const ReportRequest& request,
     disk->index = i;
     disk->free_sectors = -1;
     disk->longest_free_run = -1;
-    if (image->SelectDisk(i)) ReportSelectedDisk(*image, disk);
+    if (image->SelectDisk(i)) ReportSelectedDisk(image, disk);
   }
   report->has_catalogue = false;
   report->catalogue = {RunEnd::kEmpty, 0};
@@ -407,42 +681,57 @@ const char* MediaTypeName(int32_t media_type) {
   }
 }
 
-const char* StopReason(const RunOutcome& run) {
-  const bool first = run.bytes_read == 0;
-  switch (run.end) {
-    case RunEnd::kNoDisk:
-      return "disk out of range";
-    case RunEnd::kNoTrack:
-      return "track absent";
-    case RunEnd::kSectorMissing:
-      return first ? "first sector not found" : "sector not found";
-    case RunEnd::kCutShort:
-      return first ? "first sector cut short by the end of the file"
-                   : "sector cut short by the end of the file";
-    case RunEnd::kSectorShort:
-      return first ? "first sector short" : "short sector";
-    case RunEnd::kReadError:
-      return "read error";
-    case RunEnd::kEmpty:
-      return "empty";
-    case RunEnd::kComplete:
-      break;
+void DescribeVerdict(const EntryReport& in_use, char* text, int32_t size) {
+  const size_t room = static_cast<size_t>(size);
+  const ExtractionPlan& plan = in_use.plan;
+  const char* word = VerdictWord(in_use);
+  const char* reason = VerdictReason(in_use);
+  int written = 0;
+  if (in_use.replaces_image) {
+    written = std::snprintf(text, room, "refused: %s", reason);
+  } else if (in_use.replaced_by >= 0) {
+    written =
+        std::snprintf(text, room, "replaced by entry %d", in_use.replaced_by);
+  } else if (plan.partial()) {
+    written = std::snprintf(text, room, "%s %d/%d bytes (%s)", word,
+                            plan.run.bytes_read, in_use.entry.length, reason);
+  } else if (reason != nullptr) {
+    written = std::snprintf(text, room, "%s (%s)", word, reason);
+  } else {
+    written = std::snprintf(text, room, "%s", word);
   }
-  return "complete";
+  if (in_use.collision && written > 0 && static_cast<size_t>(written) < room) {
+    std::snprintf(text + written, room - static_cast<size_t>(written),
+                  "; replaces the file of entry %d: both names give one file "
+                  "here",
+                  in_use.replaces);
+  }
 }
 
-void DescribeVerdict(const CatalogueEntry& entry, const ExtractionPlan& plan,
-                     char* text, int32_t size) {
+void DescribeNonImage(const FileReport& file, char* text, int32_t size) {
   const size_t room = static_cast<size_t>(size);
-  const char* word = VerdictWord(plan);
-  const char* reason = VerdictReason(plan);
-  if (plan.partial()) {
-    std::snprintf(text, room, "%s %d/%d (%s)", word, plan.run.bytes_read,
-                  entry.length, reason);
-  } else if (reason != nullptr) {
-    std::snprintf(text, room, "%s (%s)", word, reason);
-  } else {
-    std::snprintf(text, room, "%s", word);
+  char field[32];
+  DescribeSizeField(file.first_size, field, sizeof field);
+  switch (file.kind) {
+    case NotAnImage::kNone:
+      text[0] = '\0';
+      return;
+    case NotAnImage::kSizeBelowHeader:
+      std::snprintf(text, room,
+                    "not a D88 image: its first disk's size field, %s, is "
+                    "smaller than a disk header (%d bytes)",
+                    field, kDiskHeaderSize);
+      return;
+    case NotAnImage::kSizePastEnd:
+      std::snprintf(text, room,
+                    "not a D88 image: its first disk's size field, %s bytes, "
+                    "reaches past the end of the file",
+                    field);
+      return;
+    default:
+      std::snprintf(text, room, "%s data, not a D88 image (unpack it first)",
+                    CompressedDataName(file.kind));
+      return;
   }
 }
 
@@ -463,6 +752,7 @@ void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out) {
     json.String(request.paths[i]);
   }
   json.EndArray();
+  WriteJsonNotImages(report, &json);
   json.Key("disk_count");
   json.Int(report.disk_count);
   json.Key("disks");

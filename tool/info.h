@@ -16,7 +16,9 @@
 #include <cstdint>
 
 #include "d88/d88image.h"
+#include "port/file.h"
 #include "tool/catalogue.h"
+#include "tool/program.h"
 #include "tool/text_out.h"
 
 namespace d88 {
@@ -30,6 +32,23 @@ struct ReportRequest {
   const char* const* paths;  // the image files, in the order they were opened
   int32_t path_count;
   bool tracks;  // also every present track's records
+  // The identities of the image files, which no entry's file may replace
+  // (GetImageIdentities); none: no entry is found to replace one.
+  const port::FileIdentity* images = nullptr;
+  int32_t image_count = 0;
+};
+
+// What an image file looks like, by its start (CheckImageFile).
+struct FileReport {
+  NotAnImage kind;
+  int32_t first_size;  // its first header's size field; 0 without a header
+};
+
+// Why a disk's size field cannot be right.
+enum class SizeProblem : uint8_t {
+  kNone,
+  kBelowHeader,  // smaller than a disk header: no disk is
+  kPastEnd,      // the disk would reach past the end of its file
 };
 
 // One disk, as its header says.
@@ -39,7 +58,8 @@ struct DiskReport {
                    // below are then zero
   int32_t file;    // which image file holds it, an index into the paths
   int32_t offset;  // of its header, in its file
-  int32_t size;    // its size field
+  int32_t size;    // its size field, read as a signed number
+  SizeProblem size_problem;
   int32_t media_type;
   char name[kDiskNameSize + 1];  // zero-terminated code page 932 bytes
   int32_t track_count;           // present tracks
@@ -51,21 +71,48 @@ struct DiskReport {
   int32_t longest_free_run;
 };
 
+// One record of a track, as the walk meets it.
+struct TrackRecord {
+  uint8_t c, h, r, n;
+  int32_t length;  // its data length field
+};
+
+// The records of one track, up to kMaxListedRecords of them.
+struct TrackReport {
+  bool disk_readable;  // false: the disk cannot be selected; nothing below
+  bool present;        // the disk's track table has the track
+  int32_t count;       // records listed
+  bool more;           // the track holds more than were listed
+  TrackRecord records[kMaxListedRecords];
+};
+
 // A catalogue entry in use, and what the extraction does with it.
 struct EntryReport {
   int32_t index;  // in the catalogue, 0 to 117
   CatalogueEntry entry;
   ExtractionPlan plan;
+  // Files that one run writes over one another, as d88extract would in the
+  // current folder; -1 where there is none.
+  int32_t replaced_by = -1;  // the later entry whose file replaces this one's
+  int32_t replaces = -1;     // the earlier entry whose file this one's replaces
+  bool collision = false;    // it replaces a file although the names differ:
+                             // both give one file on this host
+  bool replaces_image = false;  // refused: its file would be an image read
 };
 
-// Everything the report says except the tracks' records. About 19 KB: keep
+// Everything the report says except the tracks' records. About 24 KB: keep
 // it out of small stacks.
 struct ImageReport {
   ReportRequest request;
+  int32_t file_count;           // files judged: the first kMaxDisks
+  FileReport files[kMaxDisks];  // in the order of request.paths
   int32_t disk_count;
   DiskReport disks[kMaxDisks];  // the first disk_count are filled
   bool has_catalogue;  // false with fewer than two disks; then no entries
   RunOutcome catalogue;
+  // Track 1 of Disk A, where the catalogue lies, when the catalogue could
+  // not be read whole; else not filled.
+  TrackReport catalogue_track;
   int32_t entry_count;  // entries in use: not all 16 bytes zero
   EntryReport entries[kCatalogueEntryCount];  // the first entry_count are
                                               // filled, in catalogue order
@@ -77,12 +124,6 @@ struct ImageReport {
 // request.paths to outlive report.
 void BuildImageReport(D88Image* image, const ReportRequest& request,
                       ImageReport* report);
-
-// One record of a track, as the walk meets it.
-struct TrackRecord {
-  uint8_t c, h, r, n;
-  int32_t length;  // its data length field
-};
 
 // The records of one disk's present tracks, a track at a time, in track
 // order; each track's records in the order the reader walks them, up to
@@ -125,15 +166,19 @@ class TrackRecords {
 // The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
 const char* MediaTypeName(int32_t media_type);
 
-// Why a run read less than it asked for, e.g. "first sector not found";
-// "complete" when it did not.
-const char* StopReason(const RunOutcome& run);
+// Writes into text (room for size bytes, at least 160) what the extraction
+// does with an entry: "ok", "partial N/M bytes (why)", "nothing (why)",
+// "refused name (why)", "refused: its file would replace an image being
+// read" or "replaced by entry N"; a file that replaces an earlier entry's
+// file of another name adds "; replaces the file of entry N: both names give
+// one file here".
+void DescribeVerdict(const EntryReport& entry, char* text, int32_t size);
 
-// Writes into text (at least 64 bytes) what the extraction does with an
-// entry planned as plan: "ok", "partial N/M (why)", "nothing (why)" or
-// "refused name".
-void DescribeVerdict(const CatalogueEntry& entry, const ExtractionPlan& plan,
-                     char* text, int32_t size);
+// Writes into text (room for size bytes, at least 128) what a file that
+// looks like file.kind is, e.g. "gzip data, not a D88 image (unpack it
+// first)" or "not a D88 image: its first disk's size field, 0xfc87b00d, is
+// smaller than a disk header (688 bytes)"; "" for kNone.
+void DescribeNonImage(const FileReport& file, char* text, int32_t size);
 
 // Writes report to out as text: the files when there are several, one line
 // per disk (a run of disks that repeat one header as one line), then the

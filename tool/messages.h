@@ -1,50 +1,155 @@
 // SPDX-License-Identifier: MIT
 
-// The tools' Japanese messages, as code page 932 bytes. Each is one line
-// without its line end; those about one file follow "NAME: ".
+// The messages of the programs, each in every language they speak, and the
+// choice of language.
+//
+// Every message is one row of one table, with a column per language: the
+// tools' Japanese texts (in code page 932, the bytes the C locale writes)
+// and English forms in the style of GNU tools ("PROGRAM: FILE: what went
+// wrong: why"). A further program's messages are more rows; a further
+// language is one more column. A form holds placeholders of its own rather
+// than printf's, whose positional arguments not every C library has: %0 is
+// the program's name and %1 to %9 are the message's arguments, in whatever
+// order the language needs them.
 
 #ifndef TOOL_MESSAGES_H_
 #define TOOL_MESSAGES_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "port/status.h"
+#include "tool/text_out.h"
+
 namespace d88 {
 
-// "ファイルをオープンできません." (the file cannot be opened)
-constexpr char kCannotOpenMessage[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
-    "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
+enum class Language : uint8_t { kJapanese, kEnglish };
+constexpr int32_t kLanguageCount = 2;
 
-// "Disk AとDisk Bが連結したイメージを使用してください." (use an image in
-// which Disk A and Disk B are joined)
-constexpr char kTwoDisksMessage[] =
-    "Disk A\x82\xC6"
-    "Disk B\x82\xAA\x98\x41\x8C\x8B\x82\xB5\x82\xBD\x83\x43\x83\x81\x81\x5B"
-    "\x83\x57\x82\xF0\x8E\x67\x97\x70\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3"
-    "\x82\xA2.";
+// The language of the locale called name, by its name alone: C, POSIX,
+// C.<code set> and Japanese locales (ja, ja_JP.UTF-8, japanese, ...) speak
+// Japanese, the system's own texts; every other locale English.
+Language LanguageOfLocale(const char* name);
 
-// "ファイル名が正しくありません." (the file name is not valid)
-constexpr char kRefusedNameMessage[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xAA\x90\xB3\x82\xB5\x82\xAD"
-    "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1.";
+// The language the user asks for: that of the first non-empty of lc_all,
+// lc_messages and lang (null counts as empty), whether or not that locale is
+// installed; where none is set, that of host_default, the host's own
+// interface language (null where the host has none: the C locale).
+Language ChooseLanguage(const char* lc_all, const char* lc_messages,
+                        const char* lang, const char* host_default);
 
-// "ファイルを書き込めません." (the file cannot be written)
-constexpr char kWriteFailedMessage[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"
-    "\x82\xDC\x82\xB9\x82\xF1.";
+// ChooseLanguage on this process's environment (LC_ALL, LC_MESSAGES, LANG)
+// and port::DefaultUiLanguage.
+Language UserLanguage();
 
-// "カタログを読み込めません." (the catalogue cannot be read)
-constexpr char kUnreadableCatalogueMessage[] =
-    "\x83\x4A\x83\x5E\x83\x8D\x83\x4F\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"
-    "\x82\xDC\x82\xB9\x82\xF1.";
+enum class MessageId : uint8_t {
+  // Both programs (and any further one)
+  kUnknownOption,       // an option the program does not have
+  kMissingValue,        // an option that takes a value, given last without one
+  kUnexpectedValue,     // a value given to an option that takes none
+  kConflictingOptions,  // two options that make no sense together
+  kTooManyPatterns,     // more --only and --exclude patterns than fit
+  kCannotWriteOutput,   // standard output could not be written; the system's
+                        // reason
+  kLocaleNotLoaded,     // the locale the environment names is not installed
+  kCompressedImage,     // an image file that is compressed or an archive
+  kSizeBelowHeader,  // an image file whose first size field cannot be a disk's
+  kSizePastEnd,      // an image file shorter than its first disk says
+  // d88extract
+  kExtractUsage,         // wrong usage; %1 is the program as invoked
+  kCannotOpen,           // the only image file cannot be opened or read
+  kCannotOpenOneOf,      // one of several image files cannot be opened or read
+  kTwoDisks,             // the images hold fewer than two disks
+  kCannotEnterFolder,    // the folder of -C cannot be entered
+  kCannotMakeFolder,     // with a window of its own, no folder can be made
+                         // beside the first image
+  kCatalogueUnreadable,  // the catalogue cannot be read whole
+  kFileUnreadable,       // none of an entry's data can be read; no file
+  kFilePartial,  // an entry's run stopped early; the file is written, zeros for
+                 // the rest
+  kNameRefused,  // the name is no plain file name on this host
+  kWriteFailed,  // the file could not be written
+  kKeptOldFile,  // with -k, a file that was there before the run
+  kNameCollision,  // two names that differ give one file on this host
+  kReplacesImage,  // the entry's file is one of the images being read
+  // d88info
+  kInfoUsage,       // wrong usage
+  kInfoCannotOpen,  // an image file cannot be opened or read
+  kCount,
+};
 
-// "ファイルを読み込めません." (the file cannot be read)
-constexpr char kUnreadableFileMessage[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"
-    "\x82\xDC\x82\xB9\x82\xF1.";
+// The form of message id in language, as code page 932 text with the
+// placeholders above; null where the language does not say it (the warnings
+// about files that are no image add nothing to the Japanese output, which
+// stays the system's own).
+const char* MessageForm(MessageId id, Language language);
 
-// "ファイルの一部を読み込めません." (part of the file cannot be read)
-constexpr char kPartialFileMessage[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x88\xEA\x95\x94\x82\xF0\x93\xC7"
-    "\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1.";
+// One argument of a message, and how it is written.
+class MessageArg {
+ public:
+  // An entry name in code page 932; control characters show as '?' on a
+  // terminal. In English an empty name shows as ''.
+  static MessageArg Name(const char* name) { return {Kind::kName, name}; }
+  // Text that is the user's own: a path or an option as given.
+  static MessageArg User(const char* text) { return {Kind::kUser, text}; }
+  // The program's own ASCII words, such as a reason for a stop.
+  static MessageArg Text(const char* text) { return {Kind::kText, text}; }
+  static MessageArg Number(int64_t number) {
+    MessageArg arg(Kind::kNumber, nullptr);
+    arg.number_ = number;
+    return arg;
+  }
+  // The host's words for why status failed.
+  static MessageArg Reason(const port::Status& status) {
+    MessageArg arg(Kind::kReason, nullptr);
+    arg.status_ = status;
+    return arg;
+  }
+  // The words for the operation status failed in ("open", "read", ...).
+  static MessageArg Operation(const port::Status& status);
+
+ private:
+  friend class Messages;
+  enum class Kind : uint8_t { kName, kUser, kText, kNumber, kReason };
+  MessageArg(Kind kind, const char* text) : kind_(kind), text_(text) {}
+
+  Kind kind_;
+  const char* text_;
+  int64_t number_ = 0;
+  port::Status status_;
+};
+
+// Writes messages in one language to one stream.
+class Messages {
+ public:
+  // Requires out to outlive the object; program is the name %0 stands for.
+  Messages(TextOut* out, Language language, const char* program)
+      : out_(out), language_(language), program_(program) {}
+
+  Language language() const { return language_; }
+  TextOut* out() const { return out_; }
+
+  // True when the language says message id.
+  bool Says(MessageId id) const {
+    return MessageForm(id, language_) != nullptr;
+  }
+
+  // Writes message id filled with args on a line of its own; nothing where
+  // the language does not say it. Requires an argument for every
+  // placeholder of the form.
+  void Say(MessageId id, std::initializer_list<MessageArg> args = {}) const {
+    Say(id, args.begin(), args.size());
+  }
+  void Say(MessageId id, const MessageArg* args, size_t count) const;
+
+ private:
+  void WriteArg(const MessageArg& arg) const;
+
+  TextOut* out_;
+  Language language_;
+  const char* program_;
+};
 
 }  // namespace d88
 

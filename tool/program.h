@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// What both programs do before their work: the process set up for the host,
-// and the image files opened.
+// What the programs share around their work: the process set up for the
+// host, the command line checked, the image files opened and looked at, and
+// standard output finished.
 
 #ifndef TOOL_PROGRAM_H_
 #define TOOL_PROGRAM_H_
@@ -14,6 +15,9 @@
 #include "port/file.h"
 #include "port/status.h"
 #include "port/text.h"
+#include "tool/command_line.h"
+#include "tool/messages.h"
+#include "tool/text_out.h"
 
 namespace d88 {
 
@@ -46,6 +50,59 @@ bool OpenImages(D88Image* image, char* const* paths, int32_t count,
   }
   return opened;
 }
+
+// Fills identities, room for kMaxDisks, with those of the count image files
+// at paths that are files ("-" for standard input), in order, and returns
+// how many it filled: of the first kMaxDisks files, which hold every disk
+// read, so that no entry's file replaces one of them.
+int32_t GetImageIdentities(char* const* paths, int32_t count,
+                           port::FileIdentity* identities);
+
+// Says once, on standard error, that the locale the environment names
+// cannot be loaded (port::UnloadedLocale), so that names and text stay code
+// page 932 bytes.
+void WarnOfUnloadedLocale(const Messages& messages);
+
+// Names the option that made line.Next return CommandLine::kBad for arg.
+void ReportBadOption(const CommandLine& line, const char* arg,
+                     const Messages& messages);
+
+// What a file given as an image looks like when it is no D88 image.
+enum class NotAnImage : uint8_t {
+  kNone,  // it may be one
+  kGzip,
+  kZip,
+  k7z,
+  kBzip2,
+  kXz,
+  kSizeBelowHeader,  // its first size field is smaller than a disk header
+  kSizePastEnd,      // its first size field reaches past the end of the file
+};
+
+// Judges a file by its start: compressed data and archives by their magic
+// bytes, then a first header whose size field no disk can have.
+NotAnImage CheckImageFile(const FileStart& start);
+
+// Writes into text (room bytes, at least 16) the number of bytes a size
+// field says, or, where that number would be negative, the field's bytes as
+// hexadecimal ("0xfc87b00d"): no size is negative.
+void DescribeSizeField(int32_t size, char* text, size_t room);
+
+// The name of the data a compressed kind holds, e.g. "gzip"; "" otherwise.
+const char* CompressedDataName(NotAnImage kind);
+
+// Warns, where the language says so, of each of the count image files
+// opened in image (paths in the same order) that looks like no D88 image.
+void WarnOfNonImages(const D88Image& image, char* const* paths, int32_t count,
+                     const Messages& messages);
+
+// Hands out, the program's standard output, to the system and, if not all of
+// it could be written, says so. A reader that has gone early (a broken pipe)
+// is no fault. was_closed says that standard output was closed when the
+// program started. Returns true when the output was written or its reader
+// has gone.
+bool FinishStandardOutput(TextOut* out, const Messages& messages,
+                          bool was_closed);
 
 }  // namespace d88
 

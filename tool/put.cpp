@@ -87,8 +87,7 @@ bool ReadEntryFile(const PutEntry& entry, TextOut* err) {
   const port::Status status =
       ReadHostFile(entry.host_name, file_data, sizeof file_data, &got);
   if (!status.ok() || got != entry.file_size) {
-    Say(err, PutMessage::kChangedMeanwhile,
-        {MessageArg::User(entry.host_name)});
+    Say(err, PutMessage::kChangedMeanwhile, {PutArg::User(entry.host_name)});
     return false;
   }
   std::memset(file_data + got, 0,
@@ -128,7 +127,7 @@ int WriteCopy(int32_t index, TextOut* err) {
   if (!status.ok()) {
     file.temporary[0] = '\0';
     Say(err, PutMessage::kCannotCopy,
-        {MessageArg::User(file.path), MessageArg::Failure(status)});
+        {PutArg::User(file.path), PutArg::Failure(status)});
     return 1;
   }
   status = copy.SetPermissionsOf(file.info);
@@ -183,7 +182,7 @@ int WriteCopy(int32_t index, TextOut* err) {
   if (status.ok()) status = closed;
   if (!status.ok()) {
     Say(err, PutMessage::kCannotCopy,
-        {MessageArg::User(file.path), MessageArg::Failure(status)});
+        {PutArg::User(file.path), PutArg::Failure(status)});
     return 1;
   }
   return 0;
@@ -209,7 +208,7 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
     if (!status.ok()) break;
     if (got != copied) {
       Say(err, PutMessage::kCheckFailed,
-          {MessageArg::User(file.path), MessageArg::User("its size changed")});
+          {PutArg::User(file.path), PutArg::User("its size changed")});
       return false;
     }
     if (got == 0) return true;
@@ -228,8 +227,8 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
           std::memcmp(chunk + (same_from - at), copied_chunk + (same_from - at),
                       static_cast<size_t>(same_to - same_from)) != 0) {
         Say(err, PutMessage::kCheckFailed,
-            {MessageArg::User(file.path),
-             MessageArg::User("a byte outside the planned sectors changed")});
+            {PutArg::User(file.path),
+             PutArg::User("a byte outside the planned sectors changed")});
         return false;
       }
       if (!in_chunk) break;
@@ -240,7 +239,7 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
     at += got;
   }
   Say(err, PutMessage::kCannotCopy,
-      {MessageArg::User(file.path), MessageArg::Failure(status)});
+      {PutArg::User(file.path), PutArg::Failure(status)});
   return false;
 }
 
@@ -254,8 +253,8 @@ bool CheckCopiesReadBack(TextOut* err) {
         i == 0 ? copy_reader.Open(path) : copy_reader.AddFile(path);
     if (!opened) {
       Say(err, PutMessage::kCannotCopy,
-          {MessageArg::User(files[i].path),
-           MessageArg::Failure(copy_reader.GetFailure())});
+          {PutArg::User(files[i].path),
+           PutArg::Failure(copy_reader.GetFailure())});
       return false;
     }
   }
@@ -294,7 +293,7 @@ bool CheckCopiesReadBack(TextOut* err) {
   copy_reader.Open(nullptr);
   if (what == nullptr) return true;
   Say(err, PutMessage::kCheckFailed,
-      {MessageArg::User(files[0].path), MessageArg::User(what)});
+      {PutArg::User(files[0].path), PutArg::User(what)});
   return false;
 }
 
@@ -312,11 +311,10 @@ int ReplaceImages(TextOut* err) {
         port::RenameReplacing(file.temporary, file.resolved);
     if (!renamed.ok()) {
       Say(err, PutMessage::kCannotReplace,
-          {MessageArg::User(file.path), MessageArg::Reason(renamed)});
+          {PutArg::User(file.path), PutArg::Reason(renamed)});
       if (replaced >= 0) {
         Say(err, PutMessage::kPartlyReplaced,
-            {MessageArg::User(files[replaced].path),
-             MessageArg::User(file.path)});
+            {PutArg::User(files[replaced].path), PutArg::User(file.path)});
       }
       status = 1;
       continue;
@@ -382,23 +380,23 @@ int CheckImageFiles(const PutOptions& options, TextOut* err) {
     file.path = options.images[i];
     file.temporary[0] = '\0';
     if (std::strcmp(file.path, "-") == 0) {
-      Say(err, PutMessage::kNotAFile, {MessageArg::User(file.path)});
+      Say(err, PutMessage::kNotAFile, {PutArg::User(file.path)});
       return 1;
     }
     port::Status status = port::GetFileInfo(file.path, &file.info);
     if (!status.ok()) {
       Say(err, PutMessage::kCannotOpen,
-          {MessageArg::User(file.path), MessageArg::Reason(status)});
+          {PutArg::User(file.path), PutArg::Reason(status)});
       return 1;
     }
     if (!file.info.regular) {
-      Say(err, PutMessage::kNotAFile, {MessageArg::User(file.path)});
+      Say(err, PutMessage::kNotAFile, {PutArg::User(file.path)});
       return 1;
     }
     status = port::CheckWritable(file.path);
     if (status.Is(port::Status::Source::kOwn,
                   static_cast<uint32_t>(port::OwnReason::kReadOnly))) {
-      Say(err, PutMessage::kReadOnly, {MessageArg::User(file.path)});
+      Say(err, PutMessage::kReadOnly, {PutArg::User(file.path)});
       return 1;
     }
     if (status.ok()) {
@@ -407,13 +405,13 @@ int CheckImageFiles(const PutOptions& options, TextOut* err) {
     }
     if (!status.ok()) {
       Say(err, PutMessage::kCannotWriteImage,
-          {MessageArg::User(file.path), MessageArg::Reason(status)});
+          {PutArg::User(file.path), PutArg::Reason(status)});
       return 1;
     }
     for (int32_t j = 0; j < i; ++j) {
       if (files[j].info.identity == file.info.identity) {
         Say(err, PutMessage::kSameImage,
-            {MessageArg::User(file.path), MessageArg::User(files[j].path)});
+            {PutArg::User(file.path), PutArg::User(files[j].path)});
         return 1;
       }
     }
@@ -429,7 +427,7 @@ int CheckImage(const PutOptions& options, TextOut* err) {
     return 1;
   }
   if (ReadCatalogue(&image, catalogue).end != RunEnd::kComplete) {
-    Say(err, PutMessage::kNoCatalogue, {MessageArg::User(files[0].path)});
+    Say(err, PutMessage::kNoCatalogue, {PutArg::User(files[0].path)});
     return 1;
   }
   // Disks A and B, and every disk an entry reads.
@@ -447,37 +445,37 @@ int CheckImage(const PutOptions& options, TextOut* err) {
   const char* path = problem.file >= 0 && problem.file < file_count
                          ? files[problem.file].path
                          : files[0].path;
-  const auto d = MessageArg::User(DiskName(problem.disk, disk, sizeof disk));
-  const auto t = MessageArg::Number(problem.track);
+  const auto d = PutArg::User(DiskName(problem.disk, disk, sizeof disk));
+  const auto t = PutArg::Number(problem.track);
   switch (problem.fault) {
     case LayoutFault::kNone:
       break;
     case LayoutFault::kSharedRecords:
       Say(err, PutMessage::kSharedRecords,
-          {MessageArg::User(path), d, t,
-           MessageArg::User(DiskName(problem.other_disk, other, sizeof other)),
-           MessageArg::Number(problem.other_track)});
+          {PutArg::User(path), d, t,
+           PutArg::User(DiskName(problem.other_disk, other, sizeof other)),
+           PutArg::Number(problem.other_track)});
       return 1;
     case LayoutFault::kPastDisk:
-      Say(err, PutMessage::kPastDisk, {MessageArg::User(path), d, t});
+      Say(err, PutMessage::kPastDisk, {PutArg::User(path), d, t});
       return 1;
     case LayoutFault::kPastFile:
-      Say(err, PutMessage::kPastFile, {MessageArg::User(path), d, t});
+      Say(err, PutMessage::kPastFile, {PutArg::User(path), d, t});
       return 1;
     case LayoutFault::kIntoHeader:
-      Say(err, PutMessage::kIntoHeader, {MessageArg::User(path), d, t});
+      Say(err, PutMessage::kIntoHeader, {PutArg::User(path), d, t});
       return 1;
     case LayoutFault::kReadError:
       Say(err, PutMessage::kCannotReadImage,
-          {MessageArg::User(path), MessageArg::Reason(image.GetFailure())});
+          {PutArg::User(path), PutArg::Reason(image.GetFailure())});
       return 1;
   }
   if (options.ignore_write_protect) return 0;
   for (int32_t i = 0; i < kMaxDisks; ++i) {
     if (disks[i] && image.SelectDisk(i) && image.IsWriteProtected()) {
       Say(err, PutMessage::kWriteProtected,
-          {MessageArg::User(files[image.GetDiskFile()].path),
-           MessageArg::User(DiskName(i, disk, sizeof disk))});
+          {PutArg::User(files[image.GetDiskFile()].path),
+           PutArg::User(DiskName(i, disk, sizeof disk))});
       return 1;
     }
   }
@@ -485,13 +483,13 @@ int CheckImage(const PutOptions& options, TextOut* err) {
 }
 
 void SayRefusal(const PutEntry& entry, TextOut* err) {
-  const MessageArg file = MessageArg::User(entry.host_name);
+  const PutArg file = PutArg::User(entry.host_name);
   switch (entry.refusal) {
     case PutRefusal::kNone:
       return;
     case PutRefusal::kCannotRead:
       Say(err, PutMessage::kFileCannotRead,
-          {file, MessageArg::Reason(entry.reason)});
+          {file, PutArg::Reason(entry.reason)});
       return;
     case PutRefusal::kNotRegular:
       Say(err, PutMessage::kFileNotRegular, {file});
@@ -501,16 +499,16 @@ void SayRefusal(const PutEntry& entry, TextOut* err) {
       return;
     case PutRefusal::kTooLarge:
       Say(err, PutMessage::kFileTooLarge,
-          {file, MessageArg::Number(entry.file_size),
-           MessageArg::Number(kMaxPutFileSize)});
+          {file, PutArg::Number(entry.file_size),
+           PutArg::Number(kMaxPutFileSize)});
       return;
     case PutRefusal::kIsImage:
       Say(err, PutMessage::kFileIsImage, {file});
       return;
     case PutRefusal::kNoRoom:
       Say(err, PutMessage::kNoRoom,
-          {file, MessageArg::Number(entry.file_size),
-           MessageArg::Number(int64_t{entry.longest_run} * kFileSectorSize)});
+          {file, PutArg::Number(entry.file_size),
+           PutArg::Number(int64_t{entry.longest_run} * kFileSectorSize)});
       return;
     case PutRefusal::kNameNotCp932:
       Say(err, PutMessage::kAddNotCp932, {file});
@@ -647,8 +645,7 @@ int RunPut(const PutOptions& options, TextOut* out, TextOut* err) {
       continue;
     }
     Say(err, PutMessage::kCannotOpen,
-        {MessageArg::User(files[i].path),
-         MessageArg::Reason(image.GetFailure())});
+        {PutArg::User(files[i].path), PutArg::Reason(image.GetFailure())});
     image.Open(nullptr);
     return 1;
   }
@@ -657,7 +654,7 @@ int RunPut(const PutOptions& options, TextOut* out, TextOut* err) {
     const port::Status entered = port::ChangeFolder(options.folder);
     if (!entered.ok()) {
       Say(err, PutMessage::kCannotEnter,
-          {MessageArg::User(options.folder), MessageArg::Reason(entered)});
+          {PutArg::User(options.folder), PutArg::Reason(entered)});
       status = 1;
     }
   }
@@ -675,7 +672,7 @@ int RunPut(const PutOptions& options, TextOut* out, TextOut* err) {
       SayRefusal(plan.entry(e), err);
     }
     Say(err, PutMessage::kNothingWritten,
-        {MessageArg::Number(plan.refused_count())});
+        {PutArg::Number(plan.refused_count())});
     image.Open(nullptr);
     return 2;
   }

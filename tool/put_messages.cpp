@@ -75,21 +75,21 @@ constexpr MessageText kTexts[] = {
      "{1} was replaced but {2} was not: the two images do not match"},
 };
 
-void WriteArg(TextOut* err, const MessageArg& arg) {
+void WriteArg(TextOut* err, const PutArg& arg) {
   switch (arg.kind) {
-    case MessageArg::Kind::kUser:
+    case PutArg::Kind::kUser:
       err->User(arg.text);
       return;
-    case MessageArg::Kind::kCp932:
+    case PutArg::Kind::kCp932:
       err->Cp932(arg.text, TextOut::Controls::kShownEverywhere);
       return;
-    case MessageArg::Kind::kNumber:
+    case PutArg::Kind::kNumber:
       err->Format("%lld", static_cast<long long>(arg.number));
       return;
-    case MessageArg::Kind::kReason:
-    case MessageArg::Kind::kFailure: {
+    case PutArg::Kind::kReason:
+    case PutArg::Kind::kFailure: {
       char reason[256];
-      if (arg.kind == MessageArg::Kind::kFailure &&
+      if (arg.kind == PutArg::Kind::kFailure &&
           arg.reason.operation() != port::Operation::kNone) {
         err->Ascii("cannot ");
         err->Ascii(port::OperationName(arg.reason.operation()));
@@ -110,8 +110,7 @@ const char* PutMessageText(PutMessage message) {
   return "";
 }
 
-void Say(TextOut* err, PutMessage message,
-         std::initializer_list<MessageArg> args) {
+void Say(TextOut* err, PutMessage message, std::initializer_list<PutArg> args) {
   err->Ascii("d88put: ");
   const char* text = PutMessageText(message);
   char plain[256];

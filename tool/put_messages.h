@@ -54,7 +54,7 @@ enum class PutMessage : uint8_t {
 };
 
 // One value for a placeholder.
-struct MessageArg {
+struct PutArg {
   enum class Kind : uint8_t { kUser, kCp932, kNumber, kReason, kFailure };
   Kind kind;
   const char* text;  // kUser: a path or file name as the user gave it;
@@ -62,21 +62,21 @@ struct MessageArg {
   int64_t number;
   port::Status reason;
 
-  static MessageArg User(const char* text) {
+  static PutArg User(const char* text) {
     return {Kind::kUser, text, 0, port::Status()};
   }
-  static MessageArg Cp932(const char* name) {
+  static PutArg Cp932(const char* name) {
     return {Kind::kCp932, name, 0, port::Status()};
   }
-  static MessageArg Number(int64_t number) {
+  static PutArg Number(int64_t number) {
     return {Kind::kNumber, nullptr, number, port::Status()};
   }
   // The system's words for why status failed.
-  static MessageArg Reason(const port::Status& status) {
+  static PutArg Reason(const port::Status& status) {
     return {Kind::kReason, nullptr, 0, status};
   }
   // The same after the step that failed: "cannot sync to disk: ...".
-  static MessageArg Failure(const port::Status& status) {
+  static PutArg Failure(const port::Status& status) {
     return {Kind::kFailure, nullptr, 0, status};
   }
 };
@@ -86,7 +86,7 @@ const char* PutMessageText(PutMessage message);
 
 // Writes "d88put: ", message filled with args, and a line end to err.
 void Say(TextOut* err, PutMessage message,
-         std::initializer_list<MessageArg> args = {});
+         std::initializer_list<PutArg> args = {});
 
 }  // namespace d88
 

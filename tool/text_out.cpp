@@ -2,7 +2,6 @@
 
 #include "tool/text_out.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "port/text.h"
@@ -99,24 +98,12 @@ void TextOut::User(const char* text) {
   Track(port::WriteUserText(stream_, text));
 }
 
-void TextOut::Utf8(const char* text, size_t size) {
-  Track(port::WriteUtf8(stream_, text, size));
+void TextOut::Bytes(const uint8_t* data, size_t size) {
+  Track(port::WriteBytes(stream_, reinterpret_cast<const char*>(data), size));
 }
 
-bool FinishStandardOutput(TextOut* out, TextOut* err, const char* program,
-                          bool was_closed) {
-  out->Flush();
-  const port::Status status =
-      was_closed ? port::Status::FromErrno(port::Operation::kWrite, EBADF)
-                 : out->status();
-  if (status.ok() || port::IsReaderGone(status)) return true;
-  char reason[256];
-  err->Ascii(program);
-  err->Ascii(": cannot write standard output: ");
-  err->User(port::DescribeReason(status, reason, sizeof reason));
-  err->Ascii("\n");
-  err->Flush();
-  return false;
+void TextOut::Utf8(const char* text, size_t size) {
+  Track(port::WriteUtf8(stream_, text, size));
 }
 
 }  // namespace d88

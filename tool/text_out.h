@@ -59,6 +59,9 @@ class TextOut {
   // Text that is the user's own, as port::GetArguments gives it.
   void User(const char* text);
 
+  // Bytes that are no text, as they are.
+  void Bytes(const uint8_t* data, size_t size);
+
   // UTF-8 text, written as UTF-8 whatever the locale.
   void Utf8(const char* text, size_t size);
 
@@ -70,15 +73,6 @@ class TextOut {
   port::TextStream kind_;
   port::Status status_;
 };
-
-// Hands what the program's standard output, out, still holds to the system.
-// If not all of out could be written, says so on err ("PROGRAM: cannot write
-// standard output: REASON"); a reader that has gone early (a broken pipe) is
-// no fault. was_closed says that standard output was closed when the
-// program started. Returns true when the output was written or its reader
-// has gone.
-bool FinishStandardOutput(TextOut* out, TextOut* err, const char* program,
-                          bool was_closed);
 
 }  // namespace d88
 

@@ -198,6 +198,9 @@ function verdictText(entry) {
     case 'ok': return 'ok';
     case 'partial': return `partial ${entry.bytes_read}/${entry.size} (${entry.reason})`;
     case 'nothing': return `nothing (${entry.reason})`;
+    case 'refused name': return `refused name (${entry.reason})`;
+    case 'refused image': return `refused (${entry.reason})`;
+    case 'replaced': return `replaced by entry ${entry.replaced_by}`;
     default: return entry.verdict;
   }
 }

@@ -127,7 +127,9 @@ function verdict(entry) {
   if (entry.verdict === 'partial') {
     return `partial ${entry.bytes_read}/${entry.size} (${entry.reason})`;
   }
-  return entry.verdict === 'nothing' ? `nothing (${entry.reason})` : entry.verdict;
+  if (entry.verdict === 'replaced') return `replaced by entry ${entry.replaced_by}`;
+  const word = { nothing: 'nothing', 'refused name': 'refused name', 'refused image': 'refused' };
+  return entry.verdict in word ? `${word[entry.verdict]} (${entry.reason})` : entry.verdict;
 }
 
 const letter = (disk) => (disk === 0 ? 'A' : disk === 1 ? 'B' : String(disk));

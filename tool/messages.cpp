@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: MIT
+
+#include "tool/messages.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "port/check.h"
+#include "port/text.h"
+
+namespace d88 {
+
+namespace {
+
+struct MessageRow {
+  MessageId id;
+  const char* forms[kLanguageCount];  // in the order of Language
+};
+
+// Japanese forms are code page 932 bytes, shown in the comment above each.
+constexpr MessageRow kMessages[] = {
+    // --- Both programs (and any further one)
+    {MessageId::kUnknownOption,
+     // %0: %1 は不明なオプションです.
+     {"%0: %1 "
+      "\x82\xCD\x95\x73\x96\xBE\x82\xC8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93"
+      "\x82\xC5\x82\xB7.",
+      "%0: unknown option '%1'"}},
+    {MessageId::kMissingValue,
+     // %0: オプション %1 には値が必要です.
+     {"%0: \x83\x49\x83\x76\x83\x56\x83\x87\x83\x93 %1 "
+      "\x82\xC9\x82\xCD\x92\x6C\x82\xAA\x95\x4B\x97\x76\x82\xC5\x82\xB7.",
+      "%0: option '%1' needs a value"}},
+    {MessageId::kUnexpectedValue,
+     // %0: オプション %1 は値をとりません.
+     {"%0: \x83\x49\x83\x76\x83\x56\x83\x87\x83\x93 %1 "
+      "\x82\xCD\x92\x6C\x82\xF0\x82\xC6\x82\xE8\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: option '%1' takes no value"}},
+    {MessageId::kConflictingOptions,
+     // %0: %1 と %2 は同時に使えません.
+     {"%0: %1 \x82\xC6 %2 "
+      "\x82\xCD\x93\xAF\x8E\x9E\x82\xC9\x8E\x67\x82\xA6\x82\xDC\x82\xB9\x82\xF1"
+      ".",
+      "%0: %1 cannot be used with %2"}},
+    {MessageId::kTooManyPatterns,
+     // %0: パターンが多すぎます (%1 個まで).
+     {"%0: "
+      "\x83\x70\x83\x5E\x81\x5B\x83\x93\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC"
+      "\x82\xB7 (%1 \x8C\xC2\x82\xDC\x82\xC5).",
+      "%0: too many patterns (at most %1)"}},
+    {MessageId::kCannotWriteOutput,
+     // %0: 標準出力に書き込めません: %1
+     {"%0: "
+      "\x95\x57\x8F\x80\x8F\x6F\x97\xCD\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"
+      "\x82\xDC\x82\xB9\x82\xF1: %1",
+      "%0: cannot write standard output: %1"}},
+    {MessageId::kLocaleNotLoaded,
+     // %0: 警告: ロケール %1 を読み込めません. 名前とテキストは Shift_JIS
+     // のバイトのまま書き出します.
+     {"%0: \x8C\x78\x8D\x90: \x83\x8D\x83\x50\x81\x5B\x83\x8B %1 "
+      "\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1. "
+      "\x96\xBC\x91\x4F\x82\xC6\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xCD "
+      "Shift_JIS "
+      "\x82\xCC\x83\x6F\x83\x43\x83\x67\x82\xCC\x82\xDC\x82\xDC\x8F\x91\x82\xAB"
+      "\x8F\x6F\x82\xB5\x82\xDC\x82\xB7.",
+      "%0: warning: locale '%1' cannot be loaded; names and text stay "
+      "Shift_JIS bytes"}},
+    {MessageId::kCompressedImage,
+     {nullptr, "%0: warning: %1: %2 data, not a D88 image (unpack it first)"}},
+    {MessageId::kSizeBelowHeader,
+     {nullptr,
+      "%0: warning: %1: not a D88 image: its first disk's size field, %2, is "
+      "smaller than a disk header (688 bytes)"}},
+    {MessageId::kSizePastEnd,
+     {nullptr,
+      "%0: warning: %1: not a D88 image: its first disk's size field, %2 "
+      "bytes, reaches past the end of the file"}},
+    // --- d88extract
+    {MessageId::kExtractUsage,
+     // Usage: %1 [d88file]
+     {"Usage: %1 [d88file]",
+      "Usage: d88extract [OPTION]... IMAGE...\nTry 'd88extract --help' for "
+      "more information."}},
+    {MessageId::kCannotOpen,
+     // ファイルをオープンできません.
+     {"\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
+      "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: cannot %2: %3"}},
+    {MessageId::kCannotOpenOneOf,
+     // %1: ファイルをオープンできません.
+     {"%1: "
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
+      "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: cannot %2: %3"}},
+    {MessageId::kTwoDisks,
+     // Disk AとDisk Bが連結したイメージを使用してください.
+     {"Disk A\x82\xC6"
+      "Disk "
+      "B\x82\xAA\x98\x41\x8C\x8B\x82\xB5\x82\xBD\x83\x43\x83\x81\x81\x5B\x83"
+      "\x57\x82\xF0\x8E\x67\x97\x70\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82"
+      "\xA2.",
+      "%0: fewer than two disks found (%1); extraction needs Disk A and Disk "
+      "B, in one image file or one file each"}},
+    {MessageId::kCannotEnterFolder,
+     // %0: %1 に展開できません: %2
+     {"%0: %1 "
+      "\x82\xC9\x93\x57\x8A\x4A\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1: %2",
+      "%0: cannot extract into %1: %2"}},
+    {MessageId::kCannotMakeFolder,
+     // %0: %1 の隣にフォルダを作れません: %2
+     {"%0: %1 "
+      "\x82\xCC\x97\xD7\x82\xC9\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xF0\x8D\xEC"
+      "\x82\xEA\x82\xDC\x82\xB9\x82\xF1: %2",
+      "%0: cannot make a folder beside %1: %2"}},
+    {MessageId::kCatalogueUnreadable,
+     // カタログを読み込めません.
+     {"\x83\x4A\x83\x5E\x83\x8D\x83\x4F\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"
+      "\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: catalogue of Disk A: only %1 of 2048 bytes could be read (%2)"}},
+    {MessageId::kFileUnreadable,
+     // %1: ファイルを読み込めません.
+     {"%1: "
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"
+      "\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: nothing could be read (%2)"}},
+    {MessageId::kFilePartial,
+     // %1: ファイルの一部を読み込めません.
+     {"%1: "
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x88\xEA\x95\x94\x82\xF0\x93\xC7"
+      "\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: only %2 of %3 bytes could be read (%4)"}},
+    {MessageId::kNameRefused,
+     // %1: ファイル名が正しくありません.
+     {"%1: "
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xAA\x90\xB3\x82\xB5\x82\xAD"
+      "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: name refused: %2"}},
+    {MessageId::kWriteFailed,
+     // %1: ファイルを書き込めません.
+     {"%1: "
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"
+      "\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: cannot write: %2"}},
+    {MessageId::kKeptOldFile,
+     // %1: 既にあるファイルは置き換えません.
+     {"%1: "
+      "\x8A\xF9\x82\xC9\x82\xA0\x82\xE9\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD"
+      "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: not replaced: the file is already there"}},
+    {MessageId::kNameCollision,
+     // %1: エントリ %2 (%3)
+     // と同じファイルになるため、そのファイルを置き換えました.
+     {"%1: \x83\x47\x83\x93\x83\x67\x83\x8A %2 (%3) "
+      "\x82\xC6\x93\xAF\x82\xB6\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC9\x82\xC8"
+      "\x82\xE9\x82\xBD\x82\xDF\x81\x41\x82\xBB\x82\xCC\x83\x74\x83\x40\x83\x43"
+      "\x83\x8B\x82\xF0\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB5\x82\xBD"
+      ".",
+      "%0: %1: replaced the file of entry %2 (%3): both names give one file "
+      "here"}},
+    {MessageId::kReplacesImage,
+     // %1: 読み込み中のイメージ %2 を置き換えることになるため、書き込みません.
+     {"%1: "
+      "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\x82\xCC\x83\x43\x83\x81\x81\x5B"
+      "\x83\x57 %2 "
+      "\x82\xF0\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x82\xE9\x82\xB1\x82\xC6\x82\xC9"
+      "\x82\xC8\x82\xE9\x82\xBD\x82\xDF\x81\x41\x8F\x91\x82\xAB\x8D\x9E\x82\xDD"
+      "\x82\xDC\x82\xB9\x82\xF1.",
+      "%0: %1: refused: it would replace the image %2"}},
+    // --- d88info
+    {MessageId::kInfoUsage,
+     // Usage: d88info [--tracks] [--json] IMAGE... / 詳しくは 'd88info --help'
+     // を実行してください.
+     {"Usage: d88info [--tracks] [--json] "
+      "IMAGE...\n\x8F\xDA\x82\xB5\x82\xAD\x82\xCD 'd88info --help' "
+      "\x82\xF0\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+      ".",
+      "Usage: d88info [--tracks] [--json] IMAGE...\nTry 'd88info --help' for "
+      "more information."}},
+    {MessageId::kInfoCannotOpen,
+     // %0: %1: ファイルをオープンできません (%2: %3)
+     {"%0: %1: "
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
+      "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1 (%2: %3)",
+      "%0: %1: cannot %2: %3"}},
+};
+
+constexpr bool RowsFollowTheIds() {
+  for (size_t i = 0; i < std::size(kMessages); ++i) {
+    if (static_cast<size_t>(kMessages[i].id) != i) return false;
+  }
+  return std::size(kMessages) == static_cast<size_t>(MessageId::kCount);
+}
+static_assert(RowsFollowTheIds(), "one row per message, in the order of ids");
+
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+}  // namespace
+
+Language LanguageOfLocale(const char* name) {
+  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+      StartsWith(name, "C.") || StartsWith(name, "C@") ||
+      StartsWith(name, "POSIX.")) {
+    return Language::kJapanese;
+  }
+  // ja, ja_JP, ja_JP.UTF-8, ja_JP.eucJP@..., and the alias "japanese".
+  const char after = name[0] == 'j' && name[1] == 'a' ? name[2] : 'x';
+  if (after == '\0' || after == '_' || after == '.' || after == '@') {
+    return Language::kJapanese;
+  }
+  char lower[9] = {};
+  for (int i = 0; i < 8 && name[i] != '\0'; ++i) {
+    const char c = name[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return std::strcmp(lower, "japanese") == 0 ? Language::kJapanese
+                                             : Language::kEnglish;
+}
+
+Language ChooseLanguage(const char* lc_all, const char* lc_messages,
+                        const char* lang, const char* host_default) {
+  for (const char* name : {lc_all, lc_messages, lang}) {
+    if (!IsEmpty(name)) return LanguageOfLocale(name);
+  }
+  return IsEmpty(host_default) ? Language::kJapanese
+                               : LanguageOfLocale(host_default);
+}
+
+Language UserLanguage() {
+  return ChooseLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                        std::getenv("LANG"), port::DefaultUiLanguage());
+}
+
+const char* MessageForm(MessageId id, Language language) {
+  const size_t row = static_cast<size_t>(id);
+  D88_CHECK(row < std::size(kMessages));
+  return kMessages[row].forms[static_cast<size_t>(language)];
+}
+
+MessageArg MessageArg::Operation(const port::Status& status) {
+  return Text(port::OperationName(status.operation()));
+}
+
+void Messages::WriteArg(const MessageArg& arg) const {
+  switch (arg.kind_) {
+    case MessageArg::Kind::kName:
+      if (arg.text_[0] == '\0' && language_ == Language::kEnglish) {
+        out_->Ascii("''");
+      } else {
+        out_->Cp932(arg.text_, TextOut::Controls::kShownOnTerminal);
+      }
+      return;
+    case MessageArg::Kind::kUser:
+      out_->User(arg.text_);
+      return;
+    case MessageArg::Kind::kText:
+      out_->Ascii(arg.text_);
+      return;
+    case MessageArg::Kind::kNumber:
+      out_->Format("%lld", static_cast<long long>(arg.number_));
+      return;
+    case MessageArg::Kind::kReason: {
+      char reason[256];
+      out_->User(port::DescribeReason(arg.status_, reason, sizeof reason));
+      return;
+    }
+  }
+}
+
+void Messages::Say(MessageId id, const MessageArg* args, size_t count) const {
+  const char* form = MessageForm(id, language_);
+  if (form == nullptr) return;
+  const char* run = form;
+  for (const char* at = form; *at != '\0';) {
+    if (at[0] != '%' || at[1] < '0' || at[1] > '9') {
+      ++at;
+      continue;
+    }
+    out_->Cp932(run, static_cast<size_t>(at - run), TextOut::Controls::kKept);
+    const size_t index = static_cast<size_t>(at[1] - '0');
+    if (index == 0) {
+      out_->Ascii(program_);
+    } else {
+      D88_CHECK(index <= count);
+      WriteArg(args[index - 1]);
+    }
+    at += 2;
+    run = at;
+  }
+  out_->Cp932(run, TextOut::Controls::kKept);
+  out_->Ascii("\n");
+}
+
+}  // namespace d88
