@@ -24,6 +24,7 @@
 #include "d88/d88image.h"
 #include "fuzz/fuzz_file.h"
 #include "tool/catalogue.h"
+#include "tool/messages.h"
 #include "tool/put.h"
 
 namespace {
@@ -79,9 +80,12 @@ void Extract(d88::D88Image* image, const std::string& path,
              const std::string& folder, const char* home) {
   if (chdir(folder.c_str()) != 0) std::abort();
   static d88::TextOut listing(stdout);
-  static d88::TextOut messages(stderr);
+  static d88::TextOut message_out(stderr);
+  static const d88::Messages messages(&message_out, d88::Language::kEnglish,
+                                      "d88extract");
   if (image->Open(path.c_str()) && image->GetDiskCount() >= 2) {
-    d88::ExtractCatalogue(image, {&listing, &messages});
+    d88::ExtractCatalogue(image, d88::ExtractionRequest(),
+                          {&listing, &messages});
   }
   image->Open(nullptr);
   if (chdir(home) != 0) std::abort();
