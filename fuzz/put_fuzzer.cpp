@@ -149,12 +149,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static d88::TextOut out(stdout);
   static d88::TextOut err(stderr);
+  static const d88::Messages put_messages(&err, d88::Language::kEnglish,
+                                          "d88put");
   char image_path[4096];
   std::snprintf(image_path, sizeof image_path, "%s", path.c_str());
   char* images[] = {image_path};
-  const d88::PutOptions options = {images,      1,     work.c_str(),     added,
-                                   add ? 1 : 0, false, (next() & 1) != 0};
-  const int status = d88::RunPut(options, &out, &err);
+  d88::PutOptions options = {};
+  options.images = images;
+  options.image_count = 1;
+  options.folder = work.c_str();
+  options.added = added;
+  options.added_count = add ? 1 : 0;
+  options.ignore_write_protect = (next() & 1) != 0;
+  const int status = d88::RunPut(options, &out, put_messages);
   if (chdir(home) != 0) std::abort();
 
   // Nothing beside the image, the folder as it was.

@@ -48,10 +48,13 @@ _d88put() {
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
+    --only | --exclude)
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '-C --directory= --add= -n --dry-run
-      --ignore-write-protect -h --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '-C --directory= --add= --only= --exclude= -n
+      --dry-run --ignore-write-protect -h --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

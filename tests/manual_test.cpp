@@ -90,10 +90,11 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kUnexpectedValue:
     case MessageId::kCannotWriteOutput:
     case MessageId::kLocaleNotLoaded:
-      return {"d88extract", "d88info"};
+      return {"d88extract", "d88info", "d88put"};
     case MessageId::kMissingValue:  // d88info's options take no value
-    case MessageId::kConflictingOptions:
     case MessageId::kTooManyPatterns:
+      return {"d88extract", "d88put"};
+    case MessageId::kConflictingOptions:
     case MessageId::kCompressedImage:
     case MessageId::kSizeBelowHeader:
     case MessageId::kSizePastEnd:
@@ -115,6 +116,40 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kInfoUsage:
     case MessageId::kInfoCannotOpen:
       return {"d88info"};
+    case MessageId::kPutUsage:
+    case MessageId::kPutCannotOpen:
+    case MessageId::kPutNotAFile:
+    case MessageId::kPutReadOnly:
+    case MessageId::kPutCannotWriteBack:
+    case MessageId::kPutSameImage:
+    case MessageId::kPutTwoDisks:
+    case MessageId::kPutNoCatalogue:
+    case MessageId::kPutSharedRecords:
+    case MessageId::kPutPastDisk:
+    case MessageId::kPutPastFile:
+    case MessageId::kPutIntoHeader:
+    case MessageId::kPutCannotRead:
+    case MessageId::kPutWriteProtected:
+    case MessageId::kPutCannotEnter:
+    case MessageId::kPutNotRegular:
+    case MessageId::kPutEmpty:
+    case MessageId::kPutTooLarge:
+    case MessageId::kPutIsImage:
+    case MessageId::kPutNoRoom:
+    case MessageId::kAddNotCp932:
+    case MessageId::kAddTooLong:
+    case MessageId::kAddSpace:
+    case MessageId::kAddControl:
+    case MessageId::kAddChanges:
+    case MessageId::kAddTaken:
+    case MessageId::kAddNoEntry:
+    case MessageId::kPutNothingWritten:
+    case MessageId::kPutCannotCopy:
+    case MessageId::kPutChangedMeanwhile:
+    case MessageId::kPutCheckFailed:
+    case MessageId::kPutCannotReplace:
+    case MessageId::kPutPartlyReplaced:
+      return {"d88put"};
     case MessageId::kCount:
       break;
   }

@@ -116,7 +116,7 @@ class PutRun {
                 const RunOptions& options = {}) {
     args.insert(args.begin(), {"-C", "work"});
     args.insert(args.end(), images_.begin(), images_.end());
-    return RunTool("d88put", args, dir_.path(), options);
+    return RunTool("d88put", args, dir_.path(), InEnglish(options));
   }
 
   void Edit(const std::string& name, const Bytes& bytes) {
@@ -336,6 +336,79 @@ TEST_F(PutTest, EachKindOfPut) {
   }
 }
 
+TEST_F(PutTest, OnlyAndExcludeChooseTheEntries) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> put;  // the entries whose files go back
+    std::string out;
+  } cases[] = {
+      {{"--only", "S*"},
+       {"SAME", "SHRINK"},
+       "SAME       DISK:00 TRK:02 SEC:01 SIZE:800 in place\n"
+       "SHRINK     DISK:00 TRK:02 SEC:03 SIZE:800 in place\n"},
+      {{"--only=SAME", "--only=G?OW"},
+       {"SAME", "GROW"},
+       "SAME       DISK:00 TRK:02 SEC:01 SIZE:800 in place\n"
+       "GROW       DISK:00 TRK:03 SEC:01 SIZE:c00 extended\n"},
+      {{"--exclude", "S*"},
+       {"GROW"},
+       "GROW       DISK:00 TRK:03 SEC:01 SIZE:c00 extended\n"},
+      {{"--only", "S*", "--exclude", "SHRINK"},
+       {"SAME"},
+       "SAME       DISK:00 TRK:02 SEC:01 SIZE:800 in place\n"},
+      {{"--only", "NONE"}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    PutRun t;
+    t.Start({Disks().Image()});
+    const Folder edits = {{"SAME", Edited(2048, 1)},
+                          {"SHRINK", Edited(1500, 2)},
+                          {"GROW", Edited(3000, 3)}};
+    for (const auto& [name, bytes] : edits) t.Edit(name, bytes);
+    const RunResult run = t.Put(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(c.out));
+    // The entries left out read as before, their edited files untouched.
+    Folder expected = t.extracted_;
+    for (const std::string& name : c.put)
+      expected[name] = Padded(edits.at(name));
+    EXPECT_EQ(t.ExtractAgain(), expected);
+    if (c.put.empty()) t.ExpectImagesUnchanged();
+  }
+}
+
+TEST_F(PutTest, MessagesInTheCLocaleAreJapanese) {
+  Start({Disks().Image()});
+  Edit("SAME", Bytes());
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // UTF-8
+  } cases[] = {
+      {{"-C", "work", "image.d88"},
+       2,
+       "d88put: SAME: 空のファイルです. エントリを空にはしません.\n"
+       "d88put: 1 個のファイルを受け付けませんでした. "
+       "何も書き込んでいません.\n"},
+      {{"-C", "work"},
+       1,
+       "Usage: d88put [OPTION]... IMAGE...\n"
+       "詳しくは 'd88put --help' を実行してください.\n"},
+      {{"--help=1", "image.d88"},
+       1,
+       "d88put: オプション --help=1 は値をとりません.\n"
+       "Usage: d88put [OPTION]... IMAGE...\n"
+       "詳しくは 'd88put --help' を実行してください.\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunTool("d88put", c.args, dir_.path());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, Lines(Cp932(c.err)));
+  }
+  ExpectImagesUnchanged();
+}
+
 TEST_F(PutTest, UnchangedFolderWritesNothing) {
   Start({Disks().Image()});
   // Files no entry names are left alone.
@@ -493,6 +566,12 @@ TEST_F(PutTest, AFileThatCannotBeLookedAtIsRefused) {
 
 // --- Image files -------------------------------------------------------------
 
+std::vector<std::string> TooManyPatterns() {
+  std::vector<std::string> args(65, "--only=*");
+  args.push_back("image.d88");
+  return args;
+}
+
 TEST_F(PutTest, ImagesThatCannotBeWrittenBack) {
   Start({Disks().Image()});
   Edit("SAME", Edited(2048, 1));
@@ -512,9 +591,10 @@ TEST_F(PutTest, ImagesThatCannotBeWrittenBack) {
       {{"-C", "nowhere", "image.d88"}, ""},
       {{"--bogus", "image.d88"}, ""},
       {{"-C", "work"}, ""},
+      {TooManyPatterns(), "d88put: too many patterns (at most 64)\n"},
   };
   for (const auto& c : cases) {
-    const RunResult run = RunTool("d88put", c.args, dir_.path());
+    const RunResult run = RunTool("d88put", c.args, dir_.path(), InEnglish());
     EXPECT_EQ(run.status, 1) << c.args.back();
     EXPECT_EQ(run.out, "");
     if (!c.err.empty()) {

@@ -70,8 +70,10 @@ class Scene {
 
   std::string Command(const std::string& strace) const {
     // LeakSanitizer cannot work under ptrace: a sanitizer build would fail
-    // for that alone.
-    return "cd '" + dir_.path() + "' && LC_ALL=C ASAN_OPTIONS=detect_leaks=0 " +
+    // for that alone. Messages in English, for the checks of what they say.
+    return "cd '" + dir_.path() +
+           "' && LC_ALL= LC_CTYPE=C LC_MESSAGES=en "
+           "ASAN_OPTIONS=detect_leaks=0 " +
            strace + " '" + ToolPath("d88put") +
            "' -C work A.d88 B.d88 >/dev/null 2>&1";
   }

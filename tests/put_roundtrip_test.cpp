@@ -199,7 +199,7 @@ TEST(PutRoundTripTest, RandomImagesAndEdits) {
     }
     std::vector<std::string> args = {"-C", "work"};
     args.insert(args.end(), paths.begin(), paths.end());
-    const RunResult put = RunTool("d88put", args, dir.path());
+    const RunResult put = RunTool("d88put", args, dir.path(), InEnglish());
     std::vector<Bytes> after;
     for (const std::string& path : paths)
       after.push_back(ReadBytes(dir.File(path)));

@@ -207,6 +207,15 @@ std::string ShellQuoted(const std::string& word) {
 
 }  // namespace
 
+RunOptions InEnglish(RunOptions options) {
+  if (!options.locale.empty() && !GetToolSetup().windows) {
+    options.environment.push_back("LC_CTYPE=" + options.locale);
+  }
+  options.locale.clear();
+  options.environment.push_back("LC_MESSAGES=en");
+  return options;
+}
+
 RunResult RunTool(const std::string& program,
                   const std::vector<std::string>& args, const std::string& cwd,
                   const RunOptions& options) {

@@ -109,6 +109,10 @@ RunResult RunTool(const std::string& program,
                   const std::vector<std::string>& args, const std::string& cwd,
                   const RunOptions& options = {});
 
+// options with the messages in English and the character type of
+// options.locale (a Windows build keeps C.UTF-8).
+RunOptions InEnglish(RunOptions options = {});
+
 // Runs the command words (words[0] found on PATH) as RunTool runs a program.
 RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
                      const RunOptions& options = {});

@@ -143,9 +143,8 @@ int Run(int argc, char** argv, bool own_window, bool stdout_closed,
         continue;
       case kOnlyOption:
       case kExcludeOption:
-        if (!selection.Add(value, option == kExcludeOption)) {
-          messages.Say(d88::MessageId::kTooManyPatterns,
-                       {d88::MessageArg::Number(d88::Selection::kMaxPatterns)});
+        if (!d88::AddPattern(value, option == kExcludeOption, &selection,
+                             messages)) {
           return 1;
         }
         continue;

@@ -10,15 +10,11 @@
 #include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/put.h"
-#include "tool/put_messages.h"
 #include "tool/put_plan.h"
+#include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace {
-
-constexpr char kUsage[] =
-    "Usage: d88put [OPTION]... IMAGE...\n"
-    "Try 'd88put --help' for more information.\n";
 
 constexpr char kHelp[] =
     "Usage: d88put [OPTION]... IMAGE...\n"
@@ -33,10 +29,17 @@ constexpr char kHelp[] =
     "Options:\n"
     "  -C, --directory=DIR       take the files from DIR instead\n"
     "      --add=FILE            add FILE as a new entry (may be repeated)\n"
+    "      --only=PATTERN        put only the entries whose names match\n"
+    "                            PATTERN (*, ? and [...]); may be repeated\n"
+    "      --exclude=PATTERN     leave out the entries whose names match\n"
+    "                            PATTERN; may be repeated\n"
     "  -n, --dry-run             show what would be put, change nothing\n"
     "      --ignore-write-protect  write disks marked write-protected\n"
     "  -h, --help                show this help and exit\n"
     "      --version             show the version and exit\n"
+    "\n"
+    "With --only or --exclude, only the files of the chosen entries are\n"
+    "compared and put; the other entries stay as they are.\n"
     "\n"
     "Output: one line per entry put, its listing line followed by \"in\n"
     "place\", \"extended\", \"moved from DISK:dd TRK:tt SEC:ss\" or "
@@ -60,6 +63,8 @@ enum Option {
   kAddOption,
   kDryRunOption,
   kIgnoreWriteProtectOption,
+  kOnlyOption,
+  kExcludeOption,
 };
 constexpr d88::OptionSpec kOptions[] = {
     {kHelpOption, "help", 'h', false},
@@ -68,9 +73,12 @@ constexpr d88::OptionSpec kOptions[] = {
     {kAddOption, "add", '\0', true},
     {kDryRunOption, "dry-run", 'n', false},
     {kIgnoreWriteProtectOption, "ignore-write-protect", '\0', false},
+    {kOnlyOption, "only", '\0', true},
+    {kExcludeOption, "exclude", '\0', true},
 };
 
 const char* added[d88::kMaxAddedFiles];
+d88::Selection selection;
 
 }  // namespace
 
@@ -80,6 +88,7 @@ int main(int argc, char** argv) {
   d88::TextOut out(stdout);
   d88::TextOut err(stderr);
   const d88::Messages messages(&err, d88::UserLanguage(), "d88put");
+  d88::WarnOfUnloadedLocale(messages);
 
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
@@ -109,21 +118,28 @@ int main(int argc, char** argv) {
       case kIgnoreWriteProtectOption:
         options.ignore_write_protect = true;
         continue;
+      case kOnlyOption:
+      case kExcludeOption:
+        if (!d88::AddPattern(value, option == kExcludeOption, &selection,
+                             messages)) {
+          return 1;
+        }
+        continue;
       default:
-        d88::Say(&err, d88::PutMessage::kBadOption,
-                 {d88::PutArg::User(value != nullptr ? value : "")});
-        err.Ascii(kUsage);
+        d88::ReportBadOption(line, value, messages);
+        messages.Say(d88::MessageId::kPutUsage);
         return 1;
     }
   }
   if (line.operand_count() == 0) {
-    err.Ascii(kUsage);
+    messages.Say(d88::MessageId::kPutUsage);
     return 1;
   }
   options.images = line.operands();
   options.image_count = line.operand_count();
   options.added = added;
-  const int status = d88::RunPut(options, &out, &err);
+  options.selection = &selection;
+  const int status = d88::RunPut(options, &out, messages);
   const bool written = d88::FinishStandardOutput(&out, messages, stdout_closed);
   return status != 0 || written ? status : 2;
 }

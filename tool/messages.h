@@ -76,6 +76,40 @@ enum class MessageId : uint8_t {
   // d88info
   kInfoUsage,       // wrong usage
   kInfoCannotOpen,  // an image file cannot be opened or read
+  // d88put
+  kPutUsage,             // wrong usage
+  kPutCannotOpen,        // an image file cannot be opened or read
+  kPutNotAFile,          // an image that is standard input, a pipe or a device
+  kPutReadOnly,          // an image whose permission bits allow no writing
+  kPutCannotWriteBack,   // an image that cannot be written back; the reason
+  kPutSameImage,         // the same image file given twice
+  kPutTwoDisks,          // the images hold fewer than two disks
+  kPutNoCatalogue,       // the catalogue cannot be read whole
+  kPutSharedRecords,     // two track walks share records
+  kPutPastDisk,          // a track walk runs past its disk
+  kPutPastFile,          // a track walk runs past the end of the file
+  kPutIntoHeader,        // a track walk runs into a disk header
+  kPutCannotRead,        // an image or a file cannot be read; the reason
+  kPutWriteProtected,    // a disk marked write-protected
+  kPutCannotEnter,       // the folder of -C cannot be entered
+  kPutNotRegular,        // a file of the folder that is no regular file
+  kPutEmpty,             // an empty file
+  kPutTooLarge,          // a file larger than an entry holds
+  kPutIsImage,           // a file of the folder that is one of the images
+  kPutNoRoom,            // no free run is long enough for a file
+  kAddNotCp932,          // --add: the name has no code page 932 spelling
+  kAddTooLong,           // --add: the name is longer than 9 bytes
+  kAddSpace,             // --add: the name holds a space
+  kAddControl,           // --add: the name holds a control character
+  kAddChanges,           // --add: d88extract would write another name
+  kAddTaken,             // --add: an entry already writes this file
+  kAddNoEntry,           // --add: no entry is free
+  kPutNothingWritten,    // files were refused
+  kPutCannotCopy,        // the new image cannot be written; the step and reason
+  kPutChangedMeanwhile,  // a file changed while being put
+  kPutCheckFailed,       // the new image does not read back as planned
+  kPutCannotReplace,     // a copy cannot be renamed over its image
+  kPutPartlyReplaced,    // of two image files, one was replaced
   kCount,
 };
 
@@ -108,10 +142,18 @@ class MessageArg {
   }
   // The words for the operation status failed in ("open", "read", ...).
   static MessageArg Operation(const port::Status& status);
+  // Both at once, for a step of several operations: "cannot sync to disk:
+  // No space left on device"; the reason alone where status names no
+  // operation.
+  static MessageArg Failure(const port::Status& status) {
+    MessageArg arg(Kind::kFailure, nullptr);
+    arg.status_ = status;
+    return arg;
+  }
 
  private:
   friend class Messages;
-  enum class Kind : uint8_t { kName, kUser, kText, kNumber, kReason };
+  enum class Kind : uint8_t { kName, kUser, kText, kNumber, kReason, kFailure };
   MessageArg(Kind kind, const char* text) : kind_(kind), text_(text) {}
 
   Kind kind_;

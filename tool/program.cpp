@@ -56,6 +56,14 @@ void WarnOfUnloadedLocale(const Messages& messages) {
   }
 }
 
+bool AddPattern(const char* pattern, bool exclude, Selection* selection,
+                const Messages& messages) {
+  if (selection->Add(pattern, exclude)) return true;
+  messages.Say(MessageId::kTooManyPatterns,
+               {MessageArg::Number(Selection::kMaxPatterns)});
+  return false;
+}
+
 void ReportBadOption(const CommandLine& line, const char* arg,
                      const Messages& messages) {
   MessageId id = MessageId::kUnknownOption;

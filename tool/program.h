@@ -17,6 +17,7 @@
 #include "port/text.h"
 #include "tool/command_line.h"
 #include "tool/messages.h"
+#include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace d88 {
@@ -62,6 +63,11 @@ int32_t GetImageIdentities(char* const* paths, int32_t count,
 // cannot be loaded (port::UnloadedLocale), so that names and text stay code
 // page 932 bytes.
 void WarnOfUnloadedLocale(const Messages& messages);
+
+// Adds an --only (or, with exclude, --exclude) pattern to selection.
+// Returns false, having said so, when the patterns would not fit.
+bool AddPattern(const char* pattern, bool exclude, Selection* selection,
+                const Messages& messages);
 
 // Names the option that made line.Next return CommandLine::kBad for arg.
 void ReportBadOption(const CommandLine& line, const char* arg,

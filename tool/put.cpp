@@ -10,7 +10,6 @@
 #include "port/file.h"
 #include "tool/catalogue.h"
 #include "tool/program.h"
-#include "tool/put_messages.h"
 #include "tool/put_plan.h"
 
 namespace d88 {
@@ -82,12 +81,13 @@ void RemoveCopies() {
 
 // Reads the host file of a planned entry again: false, with a message, when
 // it no longer holds as many bytes as planned.
-bool ReadEntryFile(const PutEntry& entry, TextOut* err) {
+bool ReadEntryFile(const PutEntry& entry, const Messages& messages) {
   int32_t got = 0;
   const port::Status status =
       ReadHostFile(entry.host_name, file_data, sizeof file_data, &got);
   if (!status.ok() || got != entry.file_size) {
-    Say(err, PutMessage::kChangedMeanwhile, {PutArg::User(entry.host_name)});
+    messages.Say(MessageId::kPutChangedMeanwhile,
+                 {MessageArg::User(entry.host_name)});
     return false;
   }
   std::memset(file_data + got, 0,
@@ -97,7 +97,7 @@ bool ReadEntryFile(const PutEntry& entry, TextOut* err) {
 
 // Copies image file `index` beside it and makes the planned writes into the
 // copy. Returns 0, or the exit status after a message.
-int WriteCopy(int32_t index, TextOut* err) {
+int WriteCopy(int32_t index, const Messages& messages) {
   ImageFile& file = files[index];
   port::File copy;
   port::Status status;
@@ -126,8 +126,8 @@ int WriteCopy(int32_t index, TextOut* err) {
   port::HoldInterruptions(false);
   if (!status.ok()) {
     file.temporary[0] = '\0';
-    Say(err, PutMessage::kCannotCopy,
-        {PutArg::User(file.path), PutArg::Failure(status)});
+    messages.Say(MessageId::kPutCannotCopy,
+                 {MessageArg::User(file.path), MessageArg::Failure(status)});
     return 1;
   }
   status = copy.SetPermissionsOf(file.info);
@@ -159,7 +159,7 @@ int WriteCopy(int32_t index, TextOut* err) {
         bytes = plan.entry(write.entry).new_bytes;
       } else if (write.entry >= 0) {
         if (loaded != write.entry &&
-            !ReadEntryFile(plan.entry(write.entry), err)) {
+            !ReadEntryFile(plan.entry(write.entry), messages)) {
           return 2;
         }
         loaded = write.entry;
@@ -181,8 +181,8 @@ int WriteCopy(int32_t index, TextOut* err) {
   const port::Status closed = copy.Close();
   if (status.ok()) status = closed;
   if (!status.ok()) {
-    Say(err, PutMessage::kCannotCopy,
-        {PutArg::User(file.path), PutArg::Failure(status)});
+    messages.Say(MessageId::kPutCannotCopy,
+                 {MessageArg::User(file.path), MessageArg::Failure(status)});
     return 1;
   }
   return 0;
@@ -190,7 +190,7 @@ int WriteCopy(int32_t index, TextOut* err) {
 
 // Compares image file `index` with its copy: every byte that differs must
 // lie inside a planned write. Returns false, with a message, when not.
-bool CheckCopyBytes(int32_t index, TextOut* err) {
+bool CheckCopyBytes(int32_t index, const Messages& messages) {
   const ImageFile& file = files[index];
   port::File original;
   port::File copy;
@@ -207,8 +207,9 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
     if (status.ok()) status = copy.ReadAt(at, copied_chunk, kChunk, &copied);
     if (!status.ok()) break;
     if (got != copied) {
-      Say(err, PutMessage::kCheckFailed,
-          {PutArg::User(file.path), PutArg::User("its size changed")});
+      messages.Say(
+          MessageId::kPutCheckFailed,
+          {MessageArg::User(file.path), MessageArg::Text("its size changed")});
       return false;
     }
     if (got == 0) return true;
@@ -226,9 +227,10 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
       if (same_to > same_from &&
           std::memcmp(chunk + (same_from - at), copied_chunk + (same_from - at),
                       static_cast<size_t>(same_to - same_from)) != 0) {
-        Say(err, PutMessage::kCheckFailed,
-            {PutArg::User(file.path),
-             PutArg::User("a byte outside the planned sectors changed")});
+        messages.Say(
+            MessageId::kPutCheckFailed,
+            {MessageArg::User(file.path),
+             MessageArg::Text("a byte outside the planned sectors changed")});
         return false;
       }
       if (!in_chunk) break;
@@ -238,23 +240,23 @@ bool CheckCopyBytes(int32_t index, TextOut* err) {
     }
     at += got;
   }
-  Say(err, PutMessage::kCannotCopy,
-      {PutArg::User(file.path), PutArg::Failure(status)});
+  messages.Say(MessageId::kPutCannotCopy,
+               {MessageArg::User(file.path), MessageArg::Failure(status)});
   return false;
 }
 
 // Reads the copies back with a fresh reader: the catalogue as planned,
 // every changed entry as its padded file, every other entry as before.
-bool CheckCopiesReadBack(TextOut* err) {
+bool CheckCopiesReadBack(const Messages& messages) {
   for (int32_t i = 0; i < file_count; ++i) {
     const char* path =
         files[i].temporary[0] != '\0' ? files[i].temporary : files[i].resolved;
     const bool opened =
         i == 0 ? copy_reader.Open(path) : copy_reader.AddFile(path);
     if (!opened) {
-      Say(err, PutMessage::kCannotCopy,
-          {PutArg::User(files[i].path),
-           PutArg::Failure(copy_reader.GetFailure())});
+      messages.Say(MessageId::kPutCannotCopy,
+                   {MessageArg::User(files[i].path),
+                    MessageArg::Failure(copy_reader.GetFailure())});
       return false;
     }
   }
@@ -275,7 +277,7 @@ bool CheckCopiesReadBack(TextOut* err) {
     while (next < plan.entry_count() && plan.entry(next).index < i) ++next;
     if (next < plan.entry_count() && plan.entry(next).index == i) {
       const PutEntry& put = plan.entry(next);
-      if (!ReadEntryFile(put, err)) return false;
+      if (!ReadEntryFile(put, messages)) return false;
       if (now.run.end != RunEnd::kComplete ||
           std::memcmp(new_run, file_data, static_cast<size_t>(entry.length)) !=
               0) {
@@ -292,14 +294,14 @@ bool CheckCopiesReadBack(TextOut* err) {
   }
   copy_reader.Open(nullptr);
   if (what == nullptr) return true;
-  Say(err, PutMessage::kCheckFailed,
-      {PutArg::User(files[0].path), PutArg::User(what)});
+  messages.Say(MessageId::kPutCheckFailed,
+               {MessageArg::User(files[0].path), MessageArg::User(what)});
   return false;
 }
 
 // Renames every copy over its image, the file holding the catalogue (file 0,
 // which holds Disk A) last, with interruptions held off.
-int ReplaceImages(TextOut* err) {
+int ReplaceImages(const Messages& messages) {
   int32_t replaced = -1;
   int status = 0;
   port::HoldInterruptions(true);
@@ -310,11 +312,12 @@ int ReplaceImages(TextOut* err) {
     const port::Status renamed =
         port::RenameReplacing(file.temporary, file.resolved);
     if (!renamed.ok()) {
-      Say(err, PutMessage::kCannotReplace,
-          {PutArg::User(file.path), PutArg::Reason(renamed)});
+      messages.Say(MessageId::kPutCannotReplace,
+                   {MessageArg::User(file.path), MessageArg::Reason(renamed)});
       if (replaced >= 0) {
-        Say(err, PutMessage::kPartlyReplaced,
-            {PutArg::User(files[replaced].path), PutArg::User(file.path)});
+        messages.Say(MessageId::kPutPartlyReplaced,
+                     {MessageArg::User(files[replaced].path),
+                      MessageArg::User(file.path)});
       }
       status = 1;
       continue;
@@ -371,7 +374,7 @@ void WritePlanLines(TextOut* out) {
 
 // Checks the image files before anything is read: each a regular file this
 // user may write, none given twice. Returns 0 or the exit status.
-int CheckImageFiles(const PutOptions& options, TextOut* err) {
+int CheckImageFiles(const PutOptions& options, const Messages& messages) {
   // Files past the 64th can hold no disk that the reader finds.
   file_count =
       options.image_count < kMaxDisks ? options.image_count : kMaxDisks;
@@ -380,23 +383,23 @@ int CheckImageFiles(const PutOptions& options, TextOut* err) {
     file.path = options.images[i];
     file.temporary[0] = '\0';
     if (std::strcmp(file.path, "-") == 0) {
-      Say(err, PutMessage::kNotAFile, {PutArg::User(file.path)});
+      messages.Say(MessageId::kPutNotAFile, {MessageArg::User(file.path)});
       return 1;
     }
     port::Status status = port::GetFileInfo(file.path, &file.info);
     if (!status.ok()) {
-      Say(err, PutMessage::kCannotOpen,
-          {PutArg::User(file.path), PutArg::Reason(status)});
+      messages.Say(MessageId::kPutCannotOpen,
+                   {MessageArg::User(file.path), MessageArg::Reason(status)});
       return 1;
     }
     if (!file.info.regular) {
-      Say(err, PutMessage::kNotAFile, {PutArg::User(file.path)});
+      messages.Say(MessageId::kPutNotAFile, {MessageArg::User(file.path)});
       return 1;
     }
     status = port::CheckWritable(file.path);
     if (status.Is(port::Status::Source::kOwn,
                   static_cast<uint32_t>(port::OwnReason::kReadOnly))) {
-      Say(err, PutMessage::kReadOnly, {PutArg::User(file.path)});
+      messages.Say(MessageId::kPutReadOnly, {MessageArg::User(file.path)});
       return 1;
     }
     if (status.ok()) {
@@ -404,14 +407,15 @@ int CheckImageFiles(const PutOptions& options, TextOut* err) {
           port::ResolvePath(file.path, file.resolved, sizeof file.resolved);
     }
     if (!status.ok()) {
-      Say(err, PutMessage::kCannotWriteImage,
-          {PutArg::User(file.path), PutArg::Reason(status)});
+      messages.Say(MessageId::kPutCannotWriteBack,
+                   {MessageArg::User(file.path), MessageArg::Reason(status)});
       return 1;
     }
     for (int32_t j = 0; j < i; ++j) {
       if (files[j].info.identity == file.info.identity) {
-        Say(err, PutMessage::kSameImage,
-            {PutArg::User(file.path), PutArg::User(files[j].path)});
+        messages.Say(
+            MessageId::kPutSameImage,
+            {MessageArg::User(file.path), MessageArg::User(files[j].path)});
         return 1;
       }
     }
@@ -421,13 +425,13 @@ int CheckImageFiles(const PutOptions& options, TextOut* err) {
 
 // Reads the catalogue and checks the disks the put may write. Returns 0 or
 // the exit status.
-int CheckImage(const PutOptions& options, TextOut* err) {
+int CheckImage(const PutOptions& options, const Messages& messages) {
   if (image.GetDiskCount() < 2) {
-    Say(err, PutMessage::kTwoDisks);
+    messages.Say(MessageId::kPutTwoDisks);
     return 1;
   }
   if (ReadCatalogue(&image, catalogue).end != RunEnd::kComplete) {
-    Say(err, PutMessage::kNoCatalogue, {PutArg::User(files[0].path)});
+    messages.Say(MessageId::kPutNoCatalogue, {MessageArg::User(files[0].path)});
     return 1;
   }
   // Disks A and B, and every disk an entry reads.
@@ -445,99 +449,102 @@ int CheckImage(const PutOptions& options, TextOut* err) {
   const char* path = problem.file >= 0 && problem.file < file_count
                          ? files[problem.file].path
                          : files[0].path;
-  const auto d = PutArg::User(DiskName(problem.disk, disk, sizeof disk));
-  const auto t = PutArg::Number(problem.track);
+  const auto d = MessageArg::User(DiskName(problem.disk, disk, sizeof disk));
+  const auto t = MessageArg::Number(problem.track);
   switch (problem.fault) {
     case LayoutFault::kNone:
       break;
     case LayoutFault::kSharedRecords:
-      Say(err, PutMessage::kSharedRecords,
-          {PutArg::User(path), d, t,
-           PutArg::User(DiskName(problem.other_disk, other, sizeof other)),
-           PutArg::Number(problem.other_track)});
+      messages.Say(
+          MessageId::kPutSharedRecords,
+          {MessageArg::User(path), d, t,
+           MessageArg::User(DiskName(problem.other_disk, other, sizeof other)),
+           MessageArg::Number(problem.other_track)});
       return 1;
     case LayoutFault::kPastDisk:
-      Say(err, PutMessage::kPastDisk, {PutArg::User(path), d, t});
+      messages.Say(MessageId::kPutPastDisk, {MessageArg::User(path), d, t});
       return 1;
     case LayoutFault::kPastFile:
-      Say(err, PutMessage::kPastFile, {PutArg::User(path), d, t});
+      messages.Say(MessageId::kPutPastFile, {MessageArg::User(path), d, t});
       return 1;
     case LayoutFault::kIntoHeader:
-      Say(err, PutMessage::kIntoHeader, {PutArg::User(path), d, t});
+      messages.Say(MessageId::kPutIntoHeader, {MessageArg::User(path), d, t});
       return 1;
     case LayoutFault::kReadError:
-      Say(err, PutMessage::kCannotReadImage,
-          {PutArg::User(path), PutArg::Reason(image.GetFailure())});
+      messages.Say(
+          MessageId::kPutCannotRead,
+          {MessageArg::User(path), MessageArg::Reason(image.GetFailure())});
       return 1;
   }
   if (options.ignore_write_protect) return 0;
   for (int32_t i = 0; i < kMaxDisks; ++i) {
     if (disks[i] && image.SelectDisk(i) && image.IsWriteProtected()) {
-      Say(err, PutMessage::kWriteProtected,
-          {PutArg::User(files[image.GetDiskFile()].path),
-           PutArg::User(DiskName(i, disk, sizeof disk))});
+      messages.Say(MessageId::kPutWriteProtected,
+                   {MessageArg::User(files[image.GetDiskFile()].path),
+                    MessageArg::User(DiskName(i, disk, sizeof disk))});
       return 1;
     }
   }
   return 0;
 }
 
-void SayRefusal(const PutEntry& entry, TextOut* err) {
-  const PutArg file = PutArg::User(entry.host_name);
+void SayRefusal(const PutEntry& entry, const Messages& messages) {
+  const MessageArg file = MessageArg::User(entry.host_name);
   switch (entry.refusal) {
     case PutRefusal::kNone:
       return;
     case PutRefusal::kCannotRead:
-      Say(err, PutMessage::kFileCannotRead,
-          {file, PutArg::Reason(entry.reason)});
+      messages.Say(MessageId::kPutCannotRead,
+                   {file, MessageArg::Reason(entry.reason)});
       return;
     case PutRefusal::kNotRegular:
-      Say(err, PutMessage::kFileNotRegular, {file});
+      messages.Say(MessageId::kPutNotRegular, {file});
       return;
     case PutRefusal::kEmpty:
-      Say(err, PutMessage::kFileEmpty, {file});
+      messages.Say(MessageId::kPutEmpty, {file});
       return;
     case PutRefusal::kTooLarge:
-      Say(err, PutMessage::kFileTooLarge,
-          {file, PutArg::Number(entry.file_size),
-           PutArg::Number(kMaxPutFileSize)});
+      messages.Say(MessageId::kPutTooLarge,
+                   {file, MessageArg::Number(entry.file_size),
+                    MessageArg::Number(kMaxPutFileSize)});
       return;
     case PutRefusal::kIsImage:
-      Say(err, PutMessage::kFileIsImage, {file});
+      messages.Say(MessageId::kPutIsImage, {file});
       return;
     case PutRefusal::kNoRoom:
-      Say(err, PutMessage::kNoRoom,
-          {file, PutArg::Number(entry.file_size),
-           PutArg::Number(int64_t{entry.longest_run} * kFileSectorSize)});
+      messages.Say(
+          MessageId::kPutNoRoom,
+          {file, MessageArg::Number(entry.file_size),
+           MessageArg::Number(int64_t{entry.longest_run} * kFileSectorSize)});
       return;
     case PutRefusal::kNameNotCp932:
-      Say(err, PutMessage::kAddNotCp932, {file});
+      messages.Say(MessageId::kAddNotCp932, {file});
       return;
     case PutRefusal::kNameTooLong:
-      Say(err, PutMessage::kAddTooLong, {file});
+      messages.Say(MessageId::kAddTooLong, {file});
       return;
     case PutRefusal::kNameSpace:
-      Say(err, PutMessage::kAddSpace, {file});
+      messages.Say(MessageId::kAddSpace, {file});
       return;
     case PutRefusal::kNameControl:
-      Say(err, PutMessage::kAddControl, {file});
+      messages.Say(MessageId::kAddControl, {file});
       return;
     case PutRefusal::kNameChanges:
-      Say(err, PutMessage::kAddChanges, {file});
+      messages.Say(MessageId::kAddChanges, {file});
       return;
     case PutRefusal::kNameTaken:
-      Say(err, PutMessage::kAddTaken, {file});
+      messages.Say(MessageId::kAddTaken, {file});
       return;
     case PutRefusal::kNoFreeEntry:
-      Say(err, PutMessage::kAddNoEntry, {file});
+      messages.Say(MessageId::kAddNoEntry, {file});
       return;
   }
 }
 
-int Commit(TextOut* err) {
+int Commit(const Messages& messages) {
   for (int32_t i = 0; i < file_count; ++i) {
     if (!plan.Writes(i)) continue;
-    const int status = WriteCopy(i, err);
+    const int status = WriteCopy(i, messages);
     if (status != 0) {
       RemoveCopies();
       return status;
@@ -545,16 +552,16 @@ int Commit(TextOut* err) {
   }
   bool checked = true;
   for (int32_t i = 0; checked && i < file_count; ++i) {
-    if (files[i].temporary[0] != '\0') checked = CheckCopyBytes(i, err);
+    if (files[i].temporary[0] != '\0') checked = CheckCopyBytes(i, messages);
   }
-  if (checked) checked = CheckCopiesReadBack(err);
+  if (checked) checked = CheckCopiesReadBack(messages);
   // Windows replaces no file that is still open.
   image.Open(nullptr);
   if (!checked) {
     RemoveCopies();
     return 2;
   }
-  return ReplaceImages(err);
+  return ReplaceImages(messages);
 }
 
 }  // namespace
@@ -636,25 +643,27 @@ LayoutProblem CheckLayout(D88Image* image, const bool* disks) {
   return problem;
 }
 
-int RunPut(const PutOptions& options, TextOut* out, TextOut* err) {
-  int status = CheckImageFiles(options, err);
+int RunPut(const PutOptions& options, TextOut* out, const Messages& messages) {
+  int status = CheckImageFiles(options, messages);
   if (status != 0) return status;
   for (int32_t i = 0; i < file_count; ++i) {
     if (i == 0 ? image.Open(files[i].resolved)
                : image.AddFile(files[i].resolved)) {
       continue;
     }
-    Say(err, PutMessage::kCannotOpen,
-        {PutArg::User(files[i].path), PutArg::Reason(image.GetFailure())});
+    messages.Say(MessageId::kPutCannotOpen,
+                 {MessageArg::User(files[i].path),
+                  MessageArg::Reason(image.GetFailure())});
     image.Open(nullptr);
     return 1;
   }
-  status = CheckImage(options, err);
+  status = CheckImage(options, messages);
   if (status == 0 && options.folder != nullptr) {
     const port::Status entered = port::ChangeFolder(options.folder);
     if (!entered.ok()) {
-      Say(err, PutMessage::kCannotEnter,
-          {PutArg::User(options.folder), PutArg::Reason(entered)});
+      messages.Say(
+          MessageId::kPutCannotEnter,
+          {MessageArg::User(options.folder), MessageArg::Reason(entered)});
       status = 1;
     }
   }
@@ -666,13 +675,14 @@ int RunPut(const PutOptions& options, TextOut* out, TextOut* err) {
   for (int32_t i = 0; i < file_count; ++i)
     identities[i] = files[i].info.identity;
   plan.Make(&image, catalogue,
-            {options.added, options.added_count, identities, file_count});
+            {options.added, options.added_count, identities, file_count,
+             options.selection});
   if (plan.refused_count() > 0) {
     for (int32_t e = 0; e < plan.entry_count(); ++e) {
-      SayRefusal(plan.entry(e), err);
+      SayRefusal(plan.entry(e), messages);
     }
-    Say(err, PutMessage::kNothingWritten,
-        {PutArg::Number(plan.refused_count())});
+    messages.Say(MessageId::kPutNothingWritten,
+                 {MessageArg::Number(plan.refused_count())});
     image.Open(nullptr);
     return 2;
   }
@@ -681,7 +691,7 @@ int RunPut(const PutOptions& options, TextOut* out, TextOut* err) {
     WritePlanLines(out);
     return 0;
   }
-  status = Commit(err);
+  status = Commit(messages);
   if (status == 0) WritePlanLines(out);
   return status;
 }

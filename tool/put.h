@@ -20,6 +20,8 @@
 #include <cstdint>
 
 #include "d88/d88image.h"
+#include "tool/messages.h"
+#include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace d88 {
@@ -30,6 +32,9 @@ struct PutOptions {
   const char* folder;        // where the files are; null for the current folder
   const char* const* added;  // --add names
   int32_t added_count;
+  // The entries whose files are compared, as d88extract chooses them; null
+  // for every entry. The others stay as they are.
+  const Selection* selection;
   bool dry_run;               // plan and say so, change nothing
   bool ignore_write_protect;  // write disks marked write-protected
 };
@@ -58,12 +63,12 @@ struct LayoutProblem {
 LayoutProblem CheckLayout(D88Image* image, const bool* disks);
 
 // Puts the files of options.folder back into the images, writing one line
-// per entry put to out and messages to err. Returns the exit status: 0 when
-// every differing file was put (or none differed), 1 when the run could not
-// start, 2 when a file was refused or the check failed and nothing changed.
-// Requires port::SetUpFileWriting and the text set-up to have run; the
-// current folder is left at options.folder.
-int RunPut(const PutOptions& options, TextOut* out, TextOut* err);
+// per entry put to out and what went wrong to messages. Returns the exit
+// status: 0 when every differing file was put (or none differed), 1 when the
+// run could not start, 2 when a file was refused or the check failed and
+// nothing changed. Requires port::SetUpFileWriting and the text set-up to have
+// run; the current folder is left at options.folder.
+int RunPut(const PutOptions& options, TextOut* out, const Messages& messages);
 
 }  // namespace d88
 

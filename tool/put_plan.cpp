@@ -358,20 +358,28 @@ void PutPlan::Make(D88Image* image, const uint8_t* catalogue,
   std::memcpy(new_catalogue_, catalogue, kCatalogueSize);
   CollectCoveredSectors(image, catalogue, &covered_);
 
-  // Which file each entry writes, and which entries d88extract writes.
+  // Which file each entry writes, and which entries d88extract takes with
+  // the same selection: only their files are compared, though every entry
+  // keeps its file from --add.
   int32_t writer[kCatalogueEntryCount];
+  bool chosen[kCatalogueEntryCount];
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     host_files[i].present = false;
     writer[i] = 0;
+    chosen[i] = false;
     CatalogueEntry entry;
     DecodeCatalogueEntry(CatalogueEntryBytes(catalogue, i), &entry);
     char host_name[port::kMaxHostFileName];
     port::FileInfo info;
     if (!EntryHostName(entry, host_name)) continue;
+    const bool selected = request.selection == nullptr ||
+                          !request.selection->IsActive() ||
+                          request.selection->Selects(entry.name);
     const port::Status found = port::GetFileInfo(host_name, &info);
     if (found.ok()) {
       host_files[i] = {true, info.identity};
-    } else if (!port::IsNotFound(found)) {
+      chosen[i] = selected;
+    } else if (selected && !port::IsNotFound(found)) {
       // Neither there nor absent: what it is cannot be told.
       PutEntry* refused = &entries_[entry_count_++];
       *refused = PutEntry();
@@ -384,9 +392,8 @@ void PutPlan::Make(D88Image* image, const uint8_t* catalogue,
   // Only where entries share a file does it matter which ones d88extract
   // writes.
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
-    for (int32_t j = 0; j < kCatalogueEntryCount && host_files[i].present;
-         ++j) {
-      if (j == i || !host_files[j].present ||
+    for (int32_t j = 0; j < kCatalogueEntryCount && chosen[i]; ++j) {
+      if (j == i || !chosen[j] ||
           host_files[j].identity != host_files[i].identity) {
         continue;
       }
@@ -399,10 +406,10 @@ void PutPlan::Make(D88Image* image, const uint8_t* catalogue,
   // Where entries share a file, it belongs to the one d88extract writes
   // last: the last whose run gives anything, else the last of them.
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
-    if (!host_files[i].present) continue;
+    if (!chosen[i]) continue;
     bool owner = true;
     for (int32_t j = 0; j < kCatalogueEntryCount && owner; ++j) {
-      if (j == i || !host_files[j].present ||
+      if (j == i || !chosen[j] ||
           host_files[j].identity != host_files[i].identity) {
         continue;
       }

@@ -33,6 +33,7 @@
 #include "port/text.h"
 #include "tool/catalogue.h"
 #include "tool/free_space.h"
+#include "tool/selection.h"
 
 namespace d88 {
 
@@ -99,6 +100,9 @@ struct PutRequest {
   int32_t added_count;
   const port::FileIdentity* images;  // of every image file
   int32_t image_count;
+  // The entries whose files are compared, as d88extract chooses them; null
+  // for every entry. The others keep their bytes and sectors.
+  const Selection* selection = nullptr;
 };
 
 class PutPlan {
