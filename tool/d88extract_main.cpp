@@ -117,8 +117,9 @@ void WaitForEnter(d88::TextOut* out) {
 // GetArguments gives.
 char made_folder[4096];
 
-int Run(int argc, char** argv, bool own_window, bool stdout_closed,
-        d88::TextOut* out, const d88::Messages& messages) {
+int Run(int argc, char** argv, bool own_window, d88::Program* program) {
+  d88::TextOut* out = &program->out;
+  const d88::Messages& messages = program->messages;
   const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "d88extract";
 
   d88::CommandLine line(argc, argv, kOptions,
@@ -137,7 +138,7 @@ int Run(int argc, char** argv, bool own_window, bool stdout_closed,
       case kVersionOption:
         out->Ascii(option == kHelpOption ? kHelp
                                          : "d88extract " D88_VERSION "\n");
-        return d88::FinishStandardOutput(out, messages, stdout_closed) ? 0 : 2;
+        return program->FinishOutput() ? 0 : 2;
       case kDirectoryOption:
         folder = value;  // the last one given wins
         continue;
@@ -193,7 +194,7 @@ int Run(int argc, char** argv, bool own_window, bool stdout_closed,
     out->Ascii(
         "\nDrop image files on d88extract.exe to extract them into a new "
         "folder beside\nthe first one.\n");
-    return d88::FinishStandardOutput(out, messages, stdout_closed) ? 0 : 2;
+    return program->FinishOutput() ? 0 : 2;
   }
   if (wrong_usage || images == 0) {
     messages.Say(d88::MessageId::kExtractUsage,
@@ -248,21 +249,16 @@ int Run(int argc, char** argv, bool own_window, bool stdout_closed,
     out->User(folder);
     out->Ascii("\n");
   }
-  const bool listed = d88::FinishStandardOutput(out, messages, stdout_closed);
+  const bool listed = program->FinishOutput();
   return whole && listed ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool stdout_closed = false;
-  d88::StartProgram(&argc, &argv, &stdout_closed);
-  d88::TextOut out(stdout);
-  d88::TextOut err(stderr);
-  const d88::Messages messages(&err, d88::UserLanguage(), "d88extract");
-  d88::WarnOfUnloadedLocale(messages);
+  d88::Program program(&argc, &argv, "d88extract");
   const bool own_window = HasOwnWindow();
-  const int status = Run(argc, argv, own_window, stdout_closed, &out, messages);
-  if (own_window) WaitForEnter(&out);
+  const int status = Run(argc, argv, own_window, &program);
+  if (own_window) WaitForEnter(&program.out);
   return status;
 }

@@ -60,12 +60,7 @@ port::FileIdentity image_identities[d88::kMaxDisks];
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool stdout_closed = false;
-  d88::StartProgram(&argc, &argv, &stdout_closed);
-  d88::TextOut out(stdout);
-  d88::TextOut err(stderr);
-  const d88::Messages messages(&err, d88::UserLanguage(), "d88info");
-  d88::WarnOfUnloadedLocale(messages);
+  d88::Program program(&argc, &argv, "d88info");
 
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
@@ -76,31 +71,32 @@ int main(int argc, char** argv) {
     const int option = line.Next(&value);
     if (option == d88::CommandLine::kEnd) break;
     if (option == kHelpOption || option == kVersionOption) {
-      out.Ascii(option == kHelpOption ? kHelp : "d88info " D88_VERSION "\n");
-      return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
+      program.out.Ascii(option == kHelpOption ? kHelp
+                                              : "d88info " D88_VERSION "\n");
+      return program.FinishOutput() ? 0 : 2;
     }
     if (option == kTracksOption) {
       tracks = true;
     } else if (option == kJsonOption) {
       json = true;
     } else {
-      d88::ReportBadOption(line, value, messages);
-      messages.Say(d88::MessageId::kInfoUsage);
+      d88::ReportBadOption(line, value, program.messages);
+      program.messages.Say(d88::MessageId::kInfoUsage);
       return 1;
     }
   }
   const int images = line.operand_count();
   if (images == 0) {
-    messages.Say(d88::MessageId::kInfoUsage);
+    program.messages.Say(d88::MessageId::kInfoUsage);
     return 1;
   }
   const bool opened =
       d88::OpenImages(&image, line.operands(), images,
                       [&](const char* path, const port::Status& why) {
-                        messages.Say(d88::MessageId::kInfoCannotOpen,
-                                     {d88::MessageArg::User(path),
-                                      d88::MessageArg::Operation(why),
-                                      d88::MessageArg::Reason(why)});
+                        program.messages.Say(d88::MessageId::kInfoCannotOpen,
+                                             {d88::MessageArg::User(path),
+                                              d88::MessageArg::Operation(why),
+                                              d88::MessageArg::Reason(why)});
                       });
   if (!opened) return 1;
   d88::ReportRequest request = {line.operands(), images, tracks};
@@ -109,9 +105,9 @@ int main(int argc, char** argv) {
       d88::GetImageIdentities(line.operands(), images, image_identities);
   d88::BuildImageReport(&image, request, &report);
   if (json) {
-    d88::WriteJsonReport(report, &image, &out);
+    d88::WriteJsonReport(report, &image, &program.out);
   } else {
-    d88::WriteTextReport(report, &image, &out);
+    d88::WriteTextReport(report, &image, &program.out);
   }
-  return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
+  return program.FinishOutput() ? 0 : 2;
 }

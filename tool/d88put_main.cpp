@@ -83,12 +83,7 @@ d88::Selection selection;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool stdout_closed = false;
-  d88::StartProgram(&argc, &argv, &stdout_closed);
-  d88::TextOut out(stdout);
-  d88::TextOut err(stderr);
-  const d88::Messages messages(&err, d88::UserLanguage(), "d88put");
-  d88::WarnOfUnloadedLocale(messages);
+  d88::Program program(&argc, &argv, "d88put");
 
   d88::CommandLine line(argc, argv, kOptions,
                         static_cast<int>(std::size(kOptions)));
@@ -100,8 +95,9 @@ int main(int argc, char** argv) {
     switch (option) {
       case kHelpOption:
       case kVersionOption:
-        out.Ascii(option == kHelpOption ? kHelp : "d88put " D88_VERSION "\n");
-        return d88::FinishStandardOutput(&out, messages, stdout_closed) ? 0 : 2;
+        program.out.Ascii(option == kHelpOption ? kHelp
+                                                : "d88put " D88_VERSION "\n");
+        return program.FinishOutput() ? 0 : 2;
       case kDirectoryOption:
         options.folder = value;  // the last one given wins
         continue;
@@ -121,25 +117,25 @@ int main(int argc, char** argv) {
       case kOnlyOption:
       case kExcludeOption:
         if (!d88::AddPattern(value, option == kExcludeOption, &selection,
-                             messages)) {
+                             program.messages)) {
           return 1;
         }
         continue;
       default:
-        d88::ReportBadOption(line, value, messages);
-        messages.Say(d88::MessageId::kPutUsage);
+        d88::ReportBadOption(line, value, program.messages);
+        program.messages.Say(d88::MessageId::kPutUsage);
         return 1;
     }
   }
   if (line.operand_count() == 0) {
-    messages.Say(d88::MessageId::kPutUsage);
+    program.messages.Say(d88::MessageId::kPutUsage);
     return 1;
   }
   options.images = line.operands();
   options.image_count = line.operand_count();
   options.added = added;
   options.selection = &selection;
-  const int status = d88::RunPut(options, &out, messages);
-  const bool written = d88::FinishStandardOutput(&out, messages, stdout_closed);
+  const int status = d88::RunPut(options, &program.out, program.messages);
+  const bool written = program.FinishOutput();
   return status != 0 || written ? status : 2;
 }

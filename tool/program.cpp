@@ -28,6 +28,18 @@ constexpr Magic kMagics[] = {
      6},
 };
 
+// Returns whether standard output was closed.
+bool SetUpProcess(int* argc, char*** argv) {
+  bool stdout_closed = false;
+  port::ReopenClosedStandardStreams(&stdout_closed);
+  port::GetArguments(argc, argv);
+  port::SetUpText();
+  port::SetUpConsole();
+  port::KeepRunningWhenOutputCloses();
+  port::SetUpFileWriting();
+  return stdout_closed;
+}
+
 }  // namespace
 
 int32_t GetImageIdentities(char* const* paths, int32_t count,
@@ -49,7 +61,12 @@ int32_t GetImageIdentities(char* const* paths, int32_t count,
   return found;
 }
 
-void WarnOfUnloadedLocale(const Messages& messages) {
+Program::Program(int* argc, char*** argv, const char* name)
+    : stdout_closed(SetUpProcess(argc, argv)),
+      out(stdout),
+      err(stderr),
+      messages(&err, UserLanguage(), name) {
+  // Once, so that names and text staying code page 932 bytes is no surprise.
   const char* locale = port::UnloadedLocale();
   if (locale != nullptr) {
     messages.Say(MessageId::kLocaleNotLoaded, {MessageArg::User(locale)});
@@ -157,12 +174,11 @@ void WarnOfNonImages(const D88Image& image, char* const* paths, int32_t count,
   }
 }
 
-bool FinishStandardOutput(TextOut* out, const Messages& messages,
-                          bool was_closed) {
-  out->Flush();
+bool Program::FinishOutput() {
+  out.Flush();
   const port::Status status =
-      was_closed ? port::Status::FromErrno(port::Operation::kWrite, EBADF)
-                 : out->status();
+      stdout_closed ? port::Status::FromErrno(port::Operation::kWrite, EBADF)
+                    : out.status();
   if (status.ok() || port::IsReaderGone(status)) return true;
   messages.Say(MessageId::kCannotWriteOutput, {MessageArg::Reason(status)});
   messages.out()->Flush();

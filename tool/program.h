@@ -22,20 +22,30 @@
 
 namespace d88 {
 
-// Sets the process up, first thing in main: standard streams that were
-// closed get the null device (*stdout_closed says whether standard output
-// was one), the arguments come as port::GetArguments gives them, text is
-// spelled for the host, writes to an output whose reader has gone fail
+// What every program sets up first thing in main. Standard streams that
+// were closed get the null device (stdout_closed says whether standard
+// output was one), the arguments come as port::GetArguments gives them, text
+// is spelled for the host, writes to an output whose reader has gone fail
 // instead of ending the program, and files are written as
-// port::SetUpFileWriting says.
-inline void StartProgram(int* argc, char*** argv, bool* stdout_closed) {
-  port::ReopenClosedStandardStreams(stdout_closed);
-  port::GetArguments(argc, argv);
-  port::SetUpText();
-  port::SetUpConsole();
-  port::KeepRunningWhenOutputCloses();
-  port::SetUpFileWriting();
-}
+// port::SetUpFileWriting says. Then the streams and the messages, in the
+// user's language, are ready, and a locale that cannot be loaded has been
+// warned of. Requires the same argc and argv as main's.
+struct Program {
+  Program(int* argc, char*** argv, const char* name);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Hands what was written to out to the system and, if not all of it
+  // could be written (or standard output was closed), says so. A reader that
+  // has gone early (a broken pipe) is no fault. Returns true when the output
+  // was written or its reader has gone.
+  bool FinishOutput();
+
+  bool stdout_closed;
+  TextOut out;        // standard output
+  TextOut err;        // standard error
+  Messages messages;  // to err, named name
+};
 
 // Opens the count files at paths as one image, in order: disks are numbered
 // across them. Calls failed(path, status) for each file that cannot be
@@ -58,11 +68,6 @@ bool OpenImages(D88Image* image, char* const* paths, int32_t count,
 // read, so that no entry's file replaces one of them.
 int32_t GetImageIdentities(char* const* paths, int32_t count,
                            port::FileIdentity* identities);
-
-// Says once, on standard error, that the locale the environment names
-// cannot be loaded (port::UnloadedLocale), so that names and text stay code
-// page 932 bytes.
-void WarnOfUnloadedLocale(const Messages& messages);
 
 // Adds an --only (or, with exclude, --exclude) pattern to selection.
 // Returns false, having said so, when the patterns would not fit.
@@ -101,14 +106,6 @@ const char* CompressedDataName(NotAnImage kind);
 // opened in image (paths in the same order) that looks like no D88 image.
 void WarnOfNonImages(const D88Image& image, char* const* paths, int32_t count,
                      const Messages& messages);
-
-// Hands out, the program's standard output, to the system and, if not all of
-// it could be written, says so. A reader that has gone early (a broken pipe)
-// is no fault. was_closed says that standard output was closed when the
-// program started. Returns true when the output was written or its reader
-// has gone.
-bool FinishStandardOutput(TextOut* out, const Messages& messages,
-                          bool was_closed);
 
 }  // namespace d88
 
