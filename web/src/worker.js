@@ -141,7 +141,8 @@ function gunzip(blob, name) {
     const end = Math.min(at + BLOCK_SIZE, blob.size);
     const bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, end)));
     unpacker.push(bytes, end === blob.size);
-    progress(`Unpacking ${name}`, end, blob.size);
+    // The last step always shows, so the bar ends with every byte unpacked.
+    progress(`Unpacking ${name}`, end, blob.size, end === blob.size);
   }
   if (!ended) throw new Error('the gzip data ends early');
   return new ChunkSource(chunks);
