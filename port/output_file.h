@@ -11,15 +11,9 @@
 
 #include "port/file.h"
 #include "port/status.h"
+#include "port/temporary_file.h"
 
 namespace port {
-
-// What becomes of a file that already has the name.
-enum class Placement : uint8_t {
-  kReplace,  // it is replaced
-  kKeep,     // it stays, also when it appears while the file is written:
-             // the write fails with a status IsAlreadyExists recognises
-};
 
 // Writes size bytes from data into a file of the current folder named name
 // (a host file name, as text.h's HostFileName spells it), putting it in

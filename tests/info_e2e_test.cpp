@@ -62,9 +62,9 @@ TEST_F(InfoTest, DiskLinesShowWhatEachHeaderHolds) {
   const std::string padded_size = size + std::string(12 - size.size(), ' ');
   EXPECT_EQ(
       LineStarting(run.out, "   0  "),
-      "   0  0           " + padded_size + "0x10 2DD         2  FIRST DISK");
+      "   0  0           " + padded_size + "0x10 2DD         2  no   FIRST DISK");
   EXPECT_EQ(LineStarting(run.out, "   1  "),
-            "   1  " + padded_size + "688         0x20 2HD         0  ");
+            "   1  " + padded_size + "688         0x20 2HD         0  no   ");
   EXPECT_NE(LineStarting(run.out, "   2  ").find("0x33 unknown"),
             std::string::npos);
   EXPECT_EQ(SplitLines(run.out)[0],
@@ -113,7 +113,7 @@ TEST_F(InfoTest, EveryVerdictMatchesWhatExtractionWrites) {
             "    0  OK         00    02   01   800    ok");
   EXPECT_EQ(LineStarting(run.out, "   11  "),
             "");  // all-zero entries are left out
-  EXPECT_NE(run.out.find("11 of 118 entries in use"), std::string::npos);
+  EXPECT_NE(run.out.find("11 of 118 entries in use, 107 unused"), std::string::npos);
 }
 
 TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
@@ -144,7 +144,7 @@ TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
   EXPECT_EQ(LineStarting(run.out, "   07:"),
             "   07:" + zeros(1) + "  Cb8 H07 R00 N0 0 bytes" + zeros(119) +
                 "  C00 H00 R07 N3 0 bytes" + zeros(43));
-  EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
+  EXPECT_NE(run.out.find("0 of 118 entries in use, 118 unused"), std::string::npos);
   EXPECT_NE(run.out.find("tracks of disk 1"), std::string::npos);
 }
 
@@ -425,7 +425,7 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
                                "  track 01 holds 16 records:" +
                                records + "\n")),
             std::string::npos);
-  EXPECT_NE(run.out.find("0 of 118 entries in use"), std::string::npos);
+  EXPECT_NE(run.out.find("0 of 118 entries in use, 118 unused"), std::string::npos);
 }
 
 // Why an image cannot be opened, in the system's words: a device is no

@@ -172,7 +172,8 @@ TEST_F(InfoTest, NoImageNoDisksNoCatalogue) {
             "no catalogue: extraction needs Disk A and Disk B\n");
   EXPECT_EQ(Json(),
             "{\"files\":[\"image.d88\"],\"not_images\":[],\"disk_count\":0,"
-            "\"disks\":[],\"catalogue\":null,\"entries\":[]}\n");
+            "\"disks\":[],\"catalogue\":null,\"entries\":[],"
+            "\"unused_entries\":null}\n");
 }
 
 // --- Both forms say the same ------------------------------------------------
@@ -247,9 +248,9 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryEntry) {
        R"("replaces":null,"collision":false})"},
   };
   ExpectBothSay(text, json, said);
-  EXPECT_TRUE(HasLine(text, "11 of 118 entries in use"));
+  EXPECT_TRUE(HasLine(text, "11 of 118 entries in use, 107 unused"));
   EXPECT_NE(json.find(R"("entries":[{"index":0,)"), std::string::npos);
-  EXPECT_EQ(json.substr(json.size() - 4), "}]}\n");
+  EXPECT_EQ(json.substr(json.size() - 25), "}],\"unused_entries\":107}\n");
 }
 
 TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
@@ -266,27 +267,27 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
   const std::string json = Json();
   const std::vector<Said> said = {
       {"   0  0           " + Padded(second, 10) +
-           "  0x10 2DD         2  FIRST DISK",
+           "  0x10 2DD         2  no   FIRST DISK",
        R"({"index":0,"readable":true,"file":0,"path":"image.d88","offset":0,)"
        R"("size":)" +
            second +
-           R"(,"size_problem":null,"media_type":16,"media":"2DD","name":"FIRST DISK",)"
+           R"(,"size_problem":null,"media_type":16,"media":"2DD","write_protected":false,"name":"FIRST DISK",)"
            R"("name_hex":"4649525354204449534b","tracks":[2,7],)"
            R"("free_sectors":null,"longest_free_run":null})"},
       // A control character shows as '?' in text, escaped in JSON.
       {"   1  " + Padded(second, 10) +
-           "  688         0x20 2HD         0  \x83\x66?",
+           "  688         0x20 2HD         0  no   \x83\x66?",
        R"({"index":1,"readable":true,"file":0,"path":"image.d88","offset":)" +
            second +
-           R"(,"size":688,"size_problem":null,"media_type":32,"media":"2HD",)"
+           R"(,"size":688,"size_problem":null,"media_type":32,"media":"2HD","write_protected":false,)"
            "\"name\":\"\xE3\x83\x87\\u0001\","
            R"("name_hex":"836601","tracks":[],)"
            R"("free_sectors":null,"longest_free_run":null})"},
-      {"   2  " + Padded(third, 10) + "  688         0x33 unknown       0  X",
+      {"   2  " + Padded(third, 10) + "  688         0x33 unknown       0  no   X",
        R"({"index":2,"readable":true,"file":0,"path":"image.d88","offset":)" +
            third +
            R"(,"size":688,"size_problem":null,"media_type":51,)"
-           R"("media":"unknown","name":"X",)"
+           R"("media":"unknown","write_protected":false,"name":"X",)"
            R"("name_hex":"58","tracks":[],)"
            R"("free_sectors":null,"longest_free_run":null})"},
   };
@@ -302,6 +303,7 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfFreeSpace) {
   DiskBuilder a("A");
   d88test::AddCatalogueTrack(&a, d88test::CatalogueBytes({{"X", 0, 2, 1, 1}}));
   a.AddFileTrack(2, 0);  // X holds sector 1, a loader's bytes the rest
+  for (int r = 1; r <= 5; ++r) a.AddSector(3, 1, 1, r, 3, Bytes(1024, 0xE5));
   DiskBuilder b("B");
   for (int t = 0; t < 3; ++t) {
     for (int r = 1; r <= 5; ++r) {
@@ -313,12 +315,13 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfFreeSpace) {
   Report(d88test::Concat({a.Build(), b.Build()}));
   const std::string text = Text();
   const std::string json = Json();
-  // Disk A: sectors 3 to 5 beside the catalogue. Disk B: 14, the run broken
-  // by a sector of a loader's bytes.
+  // Disk A: track 3, but not the zeros beside the catalogue on track 1,
+  // which is never free. Disk B: 14, the run broken by a sector of a
+  // loader's bytes.
   ExpectBothSay(
       text, json,
-      {{"   0     3            3",
-        R"("tracks":[1,2],"free_sectors":3,"longest_free_run":3})"},
+      {{"   0     5            5",
+        R"("tracks":[1,2,3],"free_sectors":5,"longest_free_run":5})"},
        {"   1    14            7",
         R"("tracks":[0,1,2],"free_sectors":14,"longest_free_run":7})"}});
   EXPECT_TRUE(HasLine(text, "disk  free  longest run"));
@@ -356,7 +359,7 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
   } cases[] = {
       {DiskBuilder("A").Build(),
        "\nno catalogue: extraction needs Disk A and Disk B\n",
-       R"("catalogue":null,"entries":[]})"},
+       R"("catalogue":null,"entries":[],"unused_entries":null})"},
       {d88test::Concat({complete.Build(), b}),
        units + "entry  name       disk  trk  sec  size   verdict\n",
        R"("catalogue":{"complete":true,"bytes_read":2048,"reason":null},)"},
@@ -373,12 +376,12 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        units + "  not read (track absent)\n" + needs +
            "  track 01 is absent\n"
            "entry  name       disk  trk  sec  size   verdict\n"
-           "0 of 118 entries in use\n",
+           "0 of 118 entries in use, 118 unused\n",
        R"("catalogue":{"complete":false,"bytes_read":0,)"
        R"("reason":"track absent",)" +
            needs_json +
            R"("track":{"disk_readable":true,"present":false,"ids":[],)"
-           R"("more":false}},"entries":[]})"},
+           R"("more":false}},"entries":[],"unused_entries":118})"},
       {d88test::Concat({sixteen.Build(), b}),
        units + "  not read (first sector not found)\n" + needs +
            "  track 01 holds 16 records:  C00 H01 R01-10 N1 256 bytes\n",
@@ -418,7 +421,7 @@ TEST_F(InfoTest, TextAndJsonSayWhatAFileThatIsNoImageLooksLike) {
        "image.d88: not a D88 image: its first disk's size field, 0xfc87b00d, "
        "is smaller than a disk header (688 bytes)",
        "   0  0           0xfc87b00d (smaller than a disk header)  0x00 2D"
-       "          0  A",
+       "          0  no   A",
        R"("not_images":[{"file":0,"kind":"size field below a header",)"
        R"("description":"not a D88 image: its first disk's size field, )"
        R"j(0xfc87b00d, is smaller than a disk header (688 bytes)"}],)j"
@@ -429,23 +432,23 @@ TEST_F(InfoTest, TextAndJsonSayWhatAFileThatIsNoImageLooksLike) {
        "image.d88: not a D88 image: its first disk's size field, 500, is "
        "smaller than a disk header (688 bytes)",
        "   0  0           500 (smaller than a disk header)  0x00 2D          "
-       "0  A",
+       "0  no   A",
        R"("size":500,"size_problem":"smaller than a disk header",)"},
       {with_size(9000),
        "image.d88: not a D88 image: its first disk's size field, 9000 bytes, "
        "reaches past the end of the file",
        "   0  0           9000 (past the end of the file)  0x00 2D          0"
-       "  A",
+       "  no   A",
        R"("kind":"size field past the end",)"
        R"("description":"not a D88 image: its first disk's size field, 9000 )"
        R"(bytes, reaches past the end of the file"}],)"},
       // Only the file's first disk says whether the file is an image.
       {past_second, "",
        "   1  688         9000 (past the end of the file)  0x00 2D          0"
-       "  A",
+       "  no   A",
        R"("not_images":[],)"},
       {gzip, "image.d88: gzip data, not a D88 image (unpack it first)",
-       "   0  0           688         0x00 2D          0  ??",
+       "   0  0           688         0x00 2D          0  no   ??",
        R"("not_images":[{"file":0,"kind":"gzip","description":"gzip data, )"
        R"j(not a D88 image (unpack it first)"}],)j"},
   };
@@ -699,7 +702,7 @@ TEST_F(InfoTest, AHeaderThatCannotBeReadInBothForms) {
   EXPECT_TRUE(HasLine(text, "   1  (header cannot be read)")) << text;
   EXPECT_TRUE(HasLine(text,
                       "   2  0           688         0x00 2D          "
-                      "0  D2"))
+                      "0  no   D2"))
       << text;
   EXPECT_NE(Json().find(R"(},{"index":1,"readable":false},{"index":2,)"),
             std::string::npos);
@@ -712,7 +715,7 @@ TEST_F(InfoTest, DisksThatRepeatOneHeaderAreOneLineInTextOnly) {
   const std::string text = Text();
   EXPECT_TRUE(HasLine(text,
                       "   1  5000        688         0x00 2D          "
-                      "0  D1"));
+                      "0  no   D1"));
   EXPECT_TRUE(
       HasLine(text, "   2  to disk 3: disk 1 again (its size field is 0)"));
   EXPECT_EQ(text.find("   3  "), std::string::npos);

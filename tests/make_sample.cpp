@@ -2,7 +2,7 @@
 
 // Writes the bundled samples: a two-disk image whose catalogue holds a few
 // text files on both disks, one of them crossing from one track to the next
-// and one with a Japanese (Shift_JIS) name; and, if asked for, a damaged one
+// and one with a Japanese (Shift_JIS) name, and a free track; and, if asked for, a damaged one
 // in which something happens to nearly every entry, for d88info to explain.
 // Usage: make_sample OUTPUT [DAMAGED_OUTPUT]
 
@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
   d88test::AddCatalogueTrack(&disk_a, d88test::CatalogueBytes(entries));
   AddTextTrack(&disk_a, 0, 2);
   AddTextTrack(&disk_a, 0, 3);
+  // A track as a formatter leaves it, free for files put back.
+  for (int r = 1; r <= 5; ++r) {
+    disk_a.AddSector(4, 2, 0, r, 3, d88test::Bytes(1024, 0xE5));
+  }
   d88test::DiskBuilder disk_b("SAMPLE B");
   AddTextTrack(&disk_b, 1, 4);
   AddTextTrack(&disk_b, 1, 5);

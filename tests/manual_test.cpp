@@ -136,11 +136,14 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kPutTooLarge:
     case MessageId::kPutIsImage:
     case MessageId::kPutNoRoom:
-    case MessageId::kAddNotCp932:
-    case MessageId::kAddTooLong:
-    case MessageId::kAddSpace:
-    case MessageId::kAddControl:
-    case MessageId::kAddChanges:
+    case MessageId::kNameNotCp932:
+    case MessageId::kNameEmpty:
+    case MessageId::kNameTooLong:
+    case MessageId::kNameSpace:
+    case MessageId::kNameControl:
+    case MessageId::kNameDotFirst:
+    case MessageId::kNameChanges:
+    case MessageId::kNameTaken:
     case MessageId::kAddTaken:
     case MessageId::kAddNoEntry:
     case MessageId::kPutNothingWritten:
@@ -149,6 +152,27 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kPutCheckFailed:
     case MessageId::kPutCannotReplace:
     case MessageId::kPutPartlyReplaced:
+    case MessageId::kCannotAdd:
+    case MessageId::kCannotDelete:
+    case MessageId::kCannotRename:
+    case MessageId::kCannotRenameTo:
+    case MessageId::kEntryEmpty:
+    case MessageId::kEntryNotFound:
+    case MessageId::kEntryNoNumber:
+    case MessageId::kEntryUnused:
+    case MessageId::kEntryAmbiguous:
+    case MessageId::kEntryDeletedToo:
+    case MessageId::kEntryRenamedTwice:
+    case MessageId::kPutNoRoomShared:
+    case MessageId::kPutNoRoomCatalogue:
+    case MessageId::kPutUnsafeLayout:
+    case MessageId::kOutputCount:
+    case MessageId::kOutputStandard:
+    case MessageId::kOutputCannotWrite:
+    case MessageId::kOutputIsImage:
+    case MessageId::kOutputTwice:
+    case MessageId::kRenameNoSlash:
+    case MessageId::kTooManyEdits:
       return {"d88put"};
     case MessageId::kCount:
       break;

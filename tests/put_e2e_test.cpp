@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/plain_image.h"
 #include "tests/test_support.h"
 
 namespace d88test {
@@ -203,7 +204,7 @@ TEST_F(PutTest, EachKindOfPut) {
        [](PutRun* t) { t->Edit("SAME", Edited(2500, 4)); },
        {},
        0,
-       "SAME       DISK:00 TRK:01 SEC:03 SIZE:c00 moved from DISK:00 TRK:02 "
+       "SAME       DISK:00 TRK:03 SEC:02 SIZE:c00 moved from DISK:00 TRK:02 "
        "SEC:01\n",
        ""},
       {"larger, moved to the other disk",
@@ -217,7 +218,7 @@ TEST_F(PutTest, EachKindOfPut) {
        [](PutRun* t) { t->Edit("HOLE", Edited(3072, 6)); },
        {},
        0,
-       "HOLE       DISK:00 TRK:01 SEC:03 SIZE:c00 moved from DISK:00 TRK:05 "
+       "HOLE       DISK:00 TRK:03 SEC:02 SIZE:c00 moved from DISK:00 TRK:05 "
        "SEC:01\n",
        ""},
       {"several, in catalogue order",
@@ -227,7 +228,7 @@ TEST_F(PutTest, EachKindOfPut) {
        },
        {},
        0,
-       "SAME       DISK:00 TRK:01 SEC:03 SIZE:c00 moved from DISK:00 TRK:02 "
+       "SAME       DISK:00 TRK:03 SEC:02 SIZE:c00 moved from DISK:00 TRK:02 "
        "SEC:01\n"
        "BFILE      DISK:01 TRK:00 SEC:01 SIZE:400 in place\n",
        ""},
@@ -235,7 +236,7 @@ TEST_F(PutTest, EachKindOfPut) {
        [](PutRun* t) { t->Edit("NEW.TXT", Edited(3000, 9)); },
        {"--add", "NEW.TXT"},
        0,
-       "NEW.TXT    DISK:00 TRK:01 SEC:03 SIZE:c00 added\n",
+       "NEW.TXT    DISK:00 TRK:03 SEC:02 SIZE:c00 added\n",
        ""},
       {"no room",
        [](PutRun* t) { t->Edit("GROW", Edited(261120, 10)); },
@@ -243,28 +244,28 @@ TEST_F(PutTest, EachKindOfPut) {
        2,
        "",
        "d88put: GROW: no room for 261120 bytes; the longest free run is 46080 "
-       "bytes\nd88put: 1 file(s) refused; nothing written\n"},
+       "bytes\nd88put: 1 edit(s) refused; nothing written\n"},
       {"an empty file",
        [](PutRun* t) { t->Edit("SAME", Bytes()); },
        {},
        2,
        "",
        "d88put: SAME: empty; an entry is never emptied\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
       {"too large by a byte",
        [](PutRun* t) { t->Edit("SAME", Edited(261121, 11)); },
        {},
        2,
        "",
        "d88put: SAME: 261121 bytes, more than the 261120 an entry holds\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
       {"far too large",
        [](PutRun* t) { t->Edit("GROW", Edited(1000000, 11)); },
        {},
        2,
        "",
        "d88put: GROW: 1000000 bytes, more than the 261120 an entry holds\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
       {"one refused, none written",
        [](PutRun* t) {
          t->Edit("SAME", Edited(2048, 12));
@@ -274,7 +275,7 @@ TEST_F(PutTest, EachKindOfPut) {
        2,
        "",
        "d88put: SHRINK: empty; an entry is never emptied\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
       {"dry run",
        [](PutRun* t) { t->Edit("SAME", Edited(2048, 13)); },
        {"-n"},
@@ -287,28 +288,28 @@ TEST_F(PutTest, EachKindOfPut) {
        2,
        "",
        "d88put: SAME: cannot add: an entry already has this file\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
       {"--add of a name with a space",
        [](PutRun* t) { t->Edit("A B", Edited(10, 15)); },
        {"--add", "A B"},
        2,
        "",
        "d88put: A B: cannot add: the name holds a space\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
       {"--add of a long name",
        [](PutRun* t) { t->Edit("TENLETTERS", Edited(10, 16)); },
        {"--add", "TENLETTERS"},
        2,
        "",
        "d88put: TENLETTERS: cannot add: the name is longer than 9 bytes in "
-       "Shift_JIS\nd88put: 1 file(s) refused; nothing written\n"},
+       "Shift_JIS\nd88put: 1 edit(s) refused; nothing written\n"},
       {"--add of a missing file",
        [](PutRun*) {},
        {"--add", "NONE"},
        2,
        "",
        "d88put: NONE: cannot read: No such file or directory\n"
-       "d88put: 1 file(s) refused; nothing written\n"},
+       "d88put: 1 edit(s) refused; nothing written\n"},
   };
   for (const PutCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,7 +390,7 @@ TEST_F(PutTest, MessagesInTheCLocaleAreJapanese) {
       {{"-C", "work", "image.d88"},
        2,
        "d88put: SAME: 空のファイルです. エントリを空にはしません.\n"
-       "d88put: 1 個のファイルを受け付けませんでした. "
+       "d88put: 1 個の編集を受け付けませんでした. "
        "何も書き込んでいません.\n"},
       {{"-C", "work"},
        1,
@@ -431,20 +432,22 @@ TEST_F(PutTest, GivenUpSectorsAreEmptied) {
   Edit("SHRINK", Edited(1024, 1));
   ASSERT_EQ(Put().status, 0);
   // SHRINK gave up sectors 4 and 5 of track 2: they are zeros now, and so
-  // free for a later put.
+  // free for a later put. SAME takes the free sectors after GROW...
   Edit("SAME", Edited(3000, 2));
   const RunResult run = Put();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            Lines("SAME       DISK:00 TRK:01 SEC:03 SIZE:c00 moved from "
+            Lines("SAME       DISK:00 TRK:03 SEC:02 SIZE:c00 moved from "
                   "DISK:00 TRK:02 SEC:01\n"));
+  // ...so that GROW cannot grow there. SAME's old sectors 1 and 2 of track
+  // 2 were emptied: the first free run.
   Edit("GROW", Edited(2048, 3));
-  EXPECT_EQ(Put().out, Lines("GROW       DISK:00 TRK:03 SEC:01 SIZE:800 "
-                             "extended\n"));
-  // SAME's old sectors 1 and 2 of track 2 were emptied: the first free run.
+  EXPECT_EQ(Put().out, Lines("GROW       DISK:00 TRK:02 SEC:01 SIZE:800 "
+                             "moved from DISK:00 TRK:03 SEC:01\n"));
+  // Then SHRINK's.
   Edit("NEW", Edited(2048, 4));
   EXPECT_EQ(Put({"--add", "NEW"}).out,
-            Lines("NEW        DISK:00 TRK:02 SEC:01 SIZE:800 added\n"));
+            Lines("NEW        DISK:00 TRK:02 SEC:04 SIZE:800 added\n"));
   ExpectRoundTrip();
 }
 
@@ -560,7 +563,7 @@ TEST_F(PutTest, AFileThatCannotBeLookedAtIsRefused) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             "d88put: SAME: cannot read: Too many levels of symbolic "
-            "links\nd88put: 1 file(s) refused; nothing written\n");
+            "links\nd88put: 1 edit(s) refused; nothing written\n");
   ExpectImagesUnchanged();
 }
 
@@ -678,6 +681,530 @@ TEST_F(PutTest, ReadOnlyImages) {
   ExpectImagesUnchanged();
 }
 
+// --- Deletes and renames
+// ------------------------------------------------------
+
+// The 16 catalogue bytes of entry index in an image holding Disk A first.
+Bytes EntryBytes(const Bytes& image, int index) {
+  PlainImage plain(image.data(), image.size());
+  plain.Select(0);
+  int64_t data = 0;
+  int32_t length = 0;
+  const int at = 160 + 16 * index;
+  if (plain.Locate(1, 0, 1, 1 + at / 1024, 3, &data, &length) !=
+      d88::LookupEnd::kFound) {
+    return {};
+  }
+  const auto start = image.begin() + data + at % 1024;
+  return Bytes(start, start + 16);
+}
+
+// The data of sector r of track on the disk of an image of one file.
+Bytes SectorData(const Bytes& image, int disk, int track, int r) {
+  PlainImage plain(image.data(), image.size());
+  plain.Select(disk);
+  int64_t data = 0;
+  int32_t length = 0;
+  if (plain.Locate(track, track / 2, track % 2, r, 3, &data, &length) !=
+      d88::LookupEnd::kFound) {
+    return {};
+  }
+  return Bytes(image.begin() + data, image.begin() + data + length);
+}
+
+struct EditCase {
+  const char* what;
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+  // What extraction gives afterwards, from what it gave before.
+  std::function<void(Folder*)> expect;
+};
+
+void RunEditCases(const std::vector<Entry>& entries,
+                  const std::vector<EditCase>& cases) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutRun t;
+    t.Start({Disks(entries).Image()});
+    const RunResult run = t.Put(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, Lines(c.out));
+    EXPECT_EQ(run.err, Lines(c.err));
+    EXPECT_TRUE(t.NoTemporaryFile());
+    if (c.status != 0) {
+      t.ExpectImagesUnchanged();
+      continue;
+    }
+    Folder expected = t.extracted_;
+    if (c.expect) c.expect(&expected);
+    EXPECT_EQ(t.ExtractAgain(), expected);
+  }
+}
+
+void Rename(Folder* folder, const std::string& from, const std::string& to) {
+  (*folder)[to] = folder->at(from);
+  folder->erase(from);
+}
+
+TEST_F(PutTest, Deletes) {
+  std::vector<Entry> entries = kEntries;
+  entries.push_back({"TWICE", 1, 1, 1, 1});
+  entries.push_back({"TWICE", 1, 1, 2, 1});
+  const std::string refused = "d88put: 1 edit(s) refused; nothing written\n";
+  RunEditCases(
+      entries,
+      {{"by name",
+        {"--delete=SHRINK"},
+        0,
+        "SHRINK     DISK:00 TRK:02 SEC:03 SIZE:c00 deleted\n",
+        "",
+        [](Folder* f) { f->erase("SHRINK"); }},
+       {"by number",
+        {"--delete=#4"},
+        0,
+        "BFILE      DISK:01 TRK:00 SEC:01 SIZE:800 deleted\n",
+        "",
+        [](Folder* f) { f->erase("BFILE"); }},
+       {"a name several entries share deletes them all",
+        {"--delete", "TWICE"},
+        0,
+        "TWICE      DISK:01 TRK:01 SEC:01 SIZE:400 deleted\n"
+        "TWICE      DISK:01 TRK:01 SEC:02 SIZE:400 deleted\n",
+        "",
+        [](Folder* f) { f->erase("TWICE"); }},
+       {"an entry named twice goes once",
+        {"--delete=GROW", "--delete=#2"},
+        0,
+        "GROW       DISK:00 TRK:03 SEC:01 SIZE:400 deleted\n",
+        "",
+        [](Folder* f) { f->erase("GROW"); }},
+       {"an unknown name",
+        {"--delete=NOPE"},
+        2,
+        "",
+        "d88put: NOPE: cannot delete: no entry in use has this name\n" +
+            refused,
+        nullptr},
+       {"no wildcards",
+        {"--delete=S*"},
+        2,
+        "",
+        "d88put: S*: cannot delete: no entry in use has this name\n" + refused,
+        nullptr},
+       {"an unused entry",
+        {"--delete=#100"},
+        2,
+        "",
+        "d88put: #100: cannot delete: the entry is not in use\n" + refused,
+        nullptr},
+       {"past the last entry",
+        {"--delete=#118"},
+        2,
+        "",
+        "d88put: #118: cannot delete: entries are numbered #0 to #117\n" +
+            refused,
+        nullptr},
+       {"an empty name",
+        {"--delete="},
+        2,
+        "",
+        "d88put: cannot delete: an empty name names no entry; give a name or "
+        "#N\n" +
+            refused,
+        nullptr},
+       {"a dry run shows what is refused too",
+        {"-n", "--delete=SAME", "--delete=NOPE"},
+        2,
+        "SAME       DISK:00 TRK:02 SEC:01 SIZE:800 deleted\n"
+        "NOPE  (no entry) refused\n",
+        "d88put: NOPE: cannot delete: no entry in use has this name\n" +
+            refused,
+        nullptr}});
+}
+
+// A deleted entry's 16 bytes become zero, and its sectors too but for those
+// another entry shares; an --add in a later run takes the entry.
+TEST_F(PutTest, ADeletedEntryAndItsSectorsAreEmptied) {
+  std::vector<Entry> entries = kEntries;
+  entries.push_back({"INSIDE", 0, 2, 4, 1});  // SHRINK's second sector
+  Start({Disks(entries).Image()});
+  ASSERT_EQ(Put({"--delete=SHRINK"}).status, 0);
+  const Bytes image = ReadBytes(dir_.File("image.d88"));
+  EXPECT_EQ(EntryBytes(image, 1), Bytes(16, 0));
+  EXPECT_EQ(SectorData(image, 0, 2, 3), Bytes(1024, 0));
+  EXPECT_EQ(SectorData(image, 0, 2, 4), SectorPattern(0, 2, 4));
+  EXPECT_EQ(SectorData(image, 0, 2, 5), Bytes(1024, 0));
+  EXPECT_EQ(SectorData(image, 0, 2, 1), SectorPattern(0, 2, 1));
+  Edit("NEW", Edited(100, 1));
+  EXPECT_EQ(Put({"--add=NEW"}).out,
+            Lines("NEW        DISK:00 TRK:02 SEC:03 SIZE:400 added\n"));
+  EXPECT_EQ(EntryBytes(ReadBytes(dir_.File("image.d88")), 1)[0], 'N');
+}
+
+TEST_F(PutTest, Renames) {
+  std::vector<Entry> entries = kEntries;
+  entries.push_back({"TWICE", 1, 1, 1, 1});
+  entries.push_back({"TWICE", 1, 1, 2, 1});
+  entries.push_back({"..", 1, 1, 3, 1});  // a name d88extract refuses
+  const std::string refused = "d88put: 1 edit(s) refused; nothing written\n";
+  RunEditCases(
+      entries,
+      {{"a plain rename",
+        {"--rename=SAME/OTHER"},
+        0,
+        "OTHER      DISK:00 TRK:02 SEC:01 SIZE:800 renamed from SAME\n",
+        "",
+        [](Folder* f) { Rename(f, "SAME", "OTHER"); }},
+       {"two renames swap names",
+        {"--rename=SAME/GROW", "--rename=GROW/SAME"},
+        0,
+        "GROW       DISK:00 TRK:02 SEC:01 SIZE:800 renamed from SAME\n"
+        "SAME       DISK:00 TRK:03 SEC:01 SIZE:400 renamed from GROW\n",
+        "",
+        [](Folder* f) {
+          Rename(f, "SAME", "X");
+          Rename(f, "GROW", "SAME");
+          Rename(f, "X", "GROW");
+        }},
+       {"by number, a name d88extract refuses",
+        {"--rename=#7/DOTS"},
+        0,
+        "DOTS       DISK:01 TRK:01 SEC:03 SIZE:400 renamed from ..\n",
+        "",
+        [](Folder* f) { (*f)["DOTS"] = Bytes(1024, kFill); }},
+       {"one of a shared name, by number",
+        {"--rename=#6/SECOND"},
+        0,
+        "SECOND     DISK:01 TRK:01 SEC:02 SIZE:400 renamed from TWICE\n",
+        "",
+        [](Folder* f) { (*f)["SECOND"] = f->at("TWICE"); }},
+       {"to the name of another entry",
+        {"--rename=SAME/GROW"},
+        2,
+        "",
+        "d88put: GROW: cannot rename SAME to it: entry 2 (GROW) would give the "
+        "same file\n" +
+            refused,
+        nullptr},
+       {"a shared name",
+        {"--rename=TWICE/ONCE"},
+        2,
+        "",
+        "d88put: TWICE: cannot rename: 2 entries have this name; give one as "
+        "#N\n" +
+            refused,
+        nullptr},
+       {"an entry also deleted",
+        {"--rename=SAME/OTHER", "--delete=SAME"},
+        2,
+        "",
+        "d88put: SAME: cannot rename: entry #0 is deleted in the same run\n" +
+            refused,
+        nullptr},
+       {"an entry renamed twice",
+        {"--rename=SAME/ONE", "--rename=#0/TWO"},
+        2,
+        "",
+        "d88put: SAME: cannot rename: entry #0 is renamed twice in one run\n" +
+            refused,
+        nullptr},
+       {"the old name may hold a slash, the new one never",
+        {"--rename=SAME/X/Y"},
+        2,
+        "",
+        "d88put: SAME/X: cannot rename: no entry in use has this name\n" +
+            refused,
+        nullptr}});
+}
+
+TEST_F(PutTest, NewNamesFollowTheRulesOfAdd) {
+  const std::string refused = "d88put: 1 edit(s) refused; nothing written\n";
+  const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {"A B", "the name holds a space"},
+      {"TENLETTERS", "the name is longer than 9 bytes in Shift_JIS"},
+      {".hidden", "the name begins with '.', which d88extract refuses"},
+      {"TAB\tX", "the name holds a control character"},
+      {"", "the name is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutRun t;
+    t.Start({Disks().Image()});
+    const RunResult run = t.Put({"--rename=SAME/" + c.name});
+    EXPECT_EQ(run.status, 2);
+    const std::string shown = c.name.empty() ? "''" : c.name;
+    EXPECT_EQ(run.err, Lines("d88put: " + shown +
+                             ": cannot rename SAME to it: " + c.why + "\n" +
+                             refused));
+    t.ExpectImagesUnchanged();
+  }
+}
+
+TEST_F(PutTest, ARenamedEntryHasItsFilePutInTheSameRun) {
+  Start({Disks().Image()});
+  // Found by the name it has before the run.
+  Edit("SAME", Edited(3000, 1));
+  const RunResult run = Put({"--rename=SAME/NEWSAME"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            Lines("NEWSAME    DISK:00 TRK:03 SEC:02 SIZE:c00 moved from "
+                  "DISK:00 TRK:02 SEC:01\n"
+                  "NEWSAME    DISK:00 TRK:03 SEC:02 SIZE:c00 renamed from "
+                  "SAME\n"));
+  Folder expected = extracted_;
+  expected.erase("SAME");
+  expected["NEWSAME"] = Padded(Edited(3000, 1));
+  EXPECT_EQ(ExtractAgain(), expected);
+  // A deleted entry's file is not put.
+  Edit("GROW", Edited(3000, 2));
+  EXPECT_EQ(Put({"--delete=GROW"}).out,
+            Lines("GROW       DISK:00 TRK:03 SEC:01 SIZE:400 deleted\n"));
+}
+
+// --- Writing elsewhere
+// ---------------------------------------------------------
+
+TEST_F(PutTest, OutputLeavesTheImageAsItWas) {
+  Start({Disks().Image()});
+  Edit("SAME", Edited(2048, 1));
+  RunResult run = Put({"-o", "new.d88"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            Lines("SAME       DISK:00 TRK:02 SEC:01 SIZE:800 in place\n"));
+  ExpectImagesUnchanged();
+  // The same bytes as a put in place gives.
+  const Bytes written = ReadBytes(dir_.File("new.d88"));
+  ASSERT_EQ(Put().status, 0);
+  EXPECT_EQ(ReadBytes(dir_.File("image.d88")), written);
+  EXPECT_TRUE(NoTemporaryFile());
+  // Nothing that differs: a copy all the same.
+  run = Put({"--output=copy.d88"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadBytes(dir_.File("copy.d88")), written);
+}
+
+TEST_F(PutTest, OutputOfTwoImageFiles) {
+  const Disks disks;
+  Start({disks.a.Build(), disks.b.Build()});
+  Edit("GROW", Edited(9000, 1));  // moves from Disk A to Disk B
+  RunResult run = Put({"-o", "A2.d88", "-o", "B2.d88"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectImagesUnchanged();
+  ASSERT_EQ(Put().status, 0);
+  EXPECT_EQ(ReadBytes(dir_.File("A2.d88")), ReadBytes(dir_.File("A.d88")));
+  EXPECT_EQ(ReadBytes(dir_.File("B2.d88")), ReadBytes(dir_.File("B.d88")));
+  // Both outputs are written, also one whose image holds no change.
+  Edit("SAME", Edited(2048, 2));
+  run = Put({"-o", "A3.d88", "-o", "B3.d88"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir_.File("B3.d88")), ReadBytes(dir_.File("B.d88")));
+  EXPECT_NE(ReadBytes(dir_.File("A3.d88")), ReadBytes(dir_.File("A.d88")));
+}
+
+TEST_F(PutTest, OutputsThatAreRefused) {
+  const Disks disks;
+  Start({disks.a.Build(), disks.b.Build()});
+  Edit("SAME", Edited(2048, 1));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-o", "one.d88"},
+       "d88put: give one -o for each image file (2 image file(s), 1 -o)\n"},
+      {{"-o", "-", "-o", "b.d88"},
+       "d88put: -o -: an image is never written to standard output\n"},
+      {{"-o", "B.d88", "-o", "x.d88"},
+       "d88put: B.d88: refused: it is B.d88, another image being read\n"},
+      {{"-o", "x.d88", "-o", "x.d88"}, "d88put: x.d88: given twice as -o\n"},
+      {{"-o", "nosuch/x.d88", "-o", "y.d88"},
+       "d88put: nosuch/x.d88: cannot write there: No such file or "
+       "directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const RunResult run = Put(c.args);
+    EXPECT_EQ(run.status, 1);
+    if (!GetToolSetup().windows || c.err.find("No such") == std::string::npos) {
+      EXPECT_EQ(run.err, Lines(c.err));
+    }
+    ExpectImagesUnchanged();
+    EXPECT_EQ(ListDir(dir_.path()),
+              (std::vector<std::string>{"A.d88", "B.d88", "work"}));
+  }
+  // An -o naming the image it stands for writes in place.
+  EXPECT_EQ(Put({"-o", "A.d88", "-o", "./B.d88"}).status, 0);
+  ExpectRoundTrip();
+}
+
+TEST_F(PutTest, OutputPermissionsAndAReadOnlyImage) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "POSIX permissions";
+  Start({Disks().Image()});
+  Edit("SAME", Edited(2048, 1));
+  ASSERT_EQ(chmod(dir_.File("image.d88").c_str(), 0444), 0);
+  // A new file gets the bits of a new file.
+  RunOptions options;
+  options.wrapper = {"sh", "-c", "umask 027 && exec \"$@\"", "sh"};
+  EXPECT_EQ(Put({"-o", "new.d88"}, options).status, 0);
+  struct stat info;
+  ASSERT_EQ(stat(dir_.File("new.d88").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  // One that is there keeps its own.
+  ASSERT_EQ(chmod(dir_.File("new.d88").c_str(), 0600), 0);
+  EXPECT_EQ(Put({"-o", "new.d88"}).status, 0);
+  ASSERT_EQ(stat(dir_.File("new.d88").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ExpectImagesUnchanged();
+}
+
+TEST_F(PutTest, BackupKeepsTheOldImage) {
+  Start({Disks().Image()});
+  Edit("SAME", Edited(2048, 1));
+  ASSERT_TRUE(WriteBytes(dir_.File("image.d88~"), Bytes(10, 1)));  // older
+  EXPECT_EQ(Put({"--backup"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir_.File("image.d88~")), before_["image.d88"]);
+  const Bytes first = ReadBytes(dir_.File("image.d88"));
+  EXPECT_NE(first, before_["image.d88"]);
+  Edit("SAME", Edited(2048, 2));
+  EXPECT_EQ(Put({"--backup"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir_.File("image.d88~")), first);
+  EXPECT_TRUE(NoTemporaryFile());
+  // With -o, the file replaced is the output's.
+  Edit("SAME", Edited(2048, 3));
+  const Bytes now = ReadBytes(dir_.File("image.d88"));
+  ASSERT_TRUE(WriteBytes(dir_.File("out.d88"), Bytes(5, 5)));
+  EXPECT_EQ(Put({"--backup", "-o", "out.d88"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir_.File("out.d88~")), Bytes(5, 5));
+  EXPECT_EQ(ReadBytes(dir_.File("image.d88")), now);
+}
+
+TEST_F(PutTest, BackupBesideTheTargetOfALink) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "no symbolic links made here";
+  Start({Disks().Image()});
+  const std::string real = dir_.File("real");
+  ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
+  ASSERT_EQ(rename(dir_.File("image.d88").c_str(), (real + "/t.d88").c_str()),
+            0);
+  ASSERT_EQ(symlink("real/t.d88", dir_.File("image.d88").c_str()), 0);
+  Edit("SAME", Edited(2048, 1));
+  EXPECT_EQ(Put({"--backup"}).status, 0);
+  EXPECT_EQ(ListDir(real), (std::vector<std::string>{"t.d88", "t.d88~"}));
+  EXPECT_EQ(ReadBytes(real + "/t.d88~"), before_["image.d88"]);
+}
+
+// --- Faults mended
+// -------------------------------------------------------------
+
+// One file whose Disk B size field is minus Disk A's size, so that disk 2
+// is Disk A again: a sector taken through one is taken through the other.
+TEST_F(PutTest, DisksThatShareBytesArePlannedAsOne) {
+  std::vector<Entry> entries = {{"ZERO", 0, 2, 1, 1}, {"TWO", 2, 2, 3, 1}};
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes(entries));
+  a.AddFileTrack(2, 0);
+  for (int t = 3; t <= 5; ++t) {
+    for (int r = 1; r <= 5; ++r)
+      a.AddSector(t, t / 2, t % 2, r, 3, Bytes(1024, 0xE5));
+  }
+  const Bytes disk_a = a.Build();
+  DiskBuilder b("B");
+  b.SetSizeField(static_cast<uint32_t>(-static_cast<int32_t>(disk_a.size())));
+  Start({Concat({disk_a, b.Build()})});
+  Edit("ZERO", Edited(5000, 1));
+  Edit("TWO", Edited(5000, 2));
+  const RunResult run = Put();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            Lines("ZERO       DISK:00 TRK:03 SEC:01 SIZE:1400 moved from "
+                  "DISK:00 TRK:02 SEC:01\n"
+                  "TWO        DISK:02 TRK:04 SEC:01 SIZE:1400 moved from "
+                  "DISK:02 TRK:02 SEC:03\n"));
+  ExpectRoundTrip();
+}
+
+TEST_F(PutTest, AddsPastTheLastFreeEntryAreRefusedAndCounted) {
+  // Seven entries in use, room for every file.
+  std::vector<Entry> entries;
+  for (int i = 0; i < 7; ++i) {
+    entries.push_back({"F" + std::to_string(i), 0, 2 + i / 5, 1 + i % 5, 1});
+  }
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes(entries));
+  for (int t = 2; t < 80; ++t) {
+    for (int r = 1; r <= 5; ++r)
+      a.AddSector(t, t / 2, t % 2, r, 3, Bytes(1024, 0xE5));
+  }
+  Start({Concat({a.Build(), DiskBuilder("B").Build()})});
+  std::vector<std::string> args;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    Edit(name, Edited(10, i));
+    args.push_back("--add=" + name);
+  }
+  const RunResult run = Put(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("d88put: N111: cannot add: every catalogue entry is "
+                         "in use\n"),
+            std::string::npos);
+  EXPECT_NE(run.err.find("d88put: N149: cannot add"), std::string::npos);
+  EXPECT_NE(run.err.find("d88put: 39 edit(s) refused; nothing written\n"),
+            std::string::npos);
+  ExpectImagesUnchanged();
+  args.resize(111);
+  EXPECT_EQ(Put(args).status, 0);
+}
+
+// Disk A's track 0 is the loader's: a zero-filled table there is no free
+// space, nor are the zeros beside the catalogue on track 1.
+TEST_F(PutTest, TracksZeroAndOneOfDiskAAreNeverFree) {
+  DiskBuilder a("A");
+  for (int r = 1; r <= 5; ++r) a.AddSector(0, 0, 0, r, 3, Bytes(1024, 0));
+  AddCatalogueTrack(&a, CatalogueBytes({{"LOADER", 0, 0, 1, 1},
+                                        {"FILE", 0, 2, 1, 1}}));
+  a.AddFileTrack(2, 0);
+  Start({Concat({a.Build(), DiskBuilder("B").Build()})});
+  // A file already there still changes in place.
+  Edit("LOADER", Edited(1024, 1));
+  Edit("FILE", Edited(2048, 2));
+  const RunResult run = Put();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, Lines("d88put: FILE: no room for 2048 bytes; the longest "
+                           "free run is 0 bytes\n"
+                           "d88put: 1 edit(s) refused; nothing written\n"));
+  Edit("FILE", Edited(1024, 2));
+  EXPECT_EQ(Put().out,
+            Lines("LOADER     DISK:00 TRK:00 SEC:01 SIZE:400 in place\n"
+                  "FILE       DISK:00 TRK:02 SEC:01 SIZE:400 in place\n"));
+  const RunResult info =
+      RunTool("d88info", {"image.d88"}, dir_.path(), InEnglish());
+  EXPECT_NE(info.out.find("   0     0            0\n"), std::string::npos)
+      << info.out;
+}
+
+TEST_F(PutTest, ARunSharedWithAnotherEntrySaysSo) {
+  std::vector<Entry> entries = kEntries;
+  entries.push_back({"ALSO", 0, 3, 1, 1});  // GROW's sector
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes(entries));
+  a.AddFileTrack(2, 0);
+  a.AddSector(3, 1, 1, 1, 3, SectorPattern(0, 3, 1));
+  Start({Concat({a.Build(), DiskBuilder("B").Build()})});
+  Edit("GROW", Edited(2048, 1));
+  const RunResult run = Put({"--exclude=ALSO"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            Lines("d88put: GROW: no room for 2048 bytes: its sectors are "
+                  "shared with entry 5 (ALSO), so it cannot stay in place, "
+                  "and the longest free run is 0 bytes\n"
+                  "d88put: 1 edit(s) refused; nothing written\n"));
+}
+
 // --- Names in each locale
 // -----------------------------------------------------
 
@@ -735,7 +1262,7 @@ TEST_F(PutTest, AddedJapaneseName) {
   const std::string shown =
       GetToolSetup().windows ? "\x93\xFA\x96\x7B" : "日本";
   EXPECT_EQ(run.out,
-            Lines(shown + "       DISK:00 TRK:01 SEC:03 SIZE:400 added\n"));
+            Lines(shown + "       DISK:00 TRK:03 SEC:02 SIZE:400 added\n"));
   ExpectRoundTrip(options);
   // A name with no Shift_JIS spelling cannot be added.
   Edit("€", Edited(10, 2));

@@ -155,7 +155,7 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
           new_after_kill += a == new_images[0];
           old_after_kill += a == old_images[0];
           for (const std::string& name : left) {
-            EXPECT_NE(name.find(".d88put-"), std::string::npos) << name;
+            EXPECT_NE(name.find(".tmp"), std::string::npos) << name;
           }
         } else {
           // Renames are never interrupted halfway.

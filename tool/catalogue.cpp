@@ -50,42 +50,24 @@ bool IsImage(const ExtractionRequest& request,
 
 }  // namespace
 
-bool CatalogueEntry::HasNameOf(const CatalogueEntry& other) const {
-  return raw_size == other.raw_size &&
-         std::memcmp(raw_name, other.raw_name, static_cast<size_t>(raw_size)) ==
-             0;
-}
-
-void DecodeCatalogueEntry(const uint8_t* bytes, CatalogueEntry* entry) {
-  int32_t i = 0;
-  for (; i < kCatalogueNameSize && bytes[i] != ' '; ++i) {
-    entry->name[i] = static_cast<char>(bytes[i]);
-  }
-  entry->name[i] = '\0';
-  entry->raw_size = 0;
-  for (; entry->raw_size < kCatalogueNameSize && bytes[entry->raw_size] != ' ';
-       ++entry->raw_size) {
-    entry->raw_name[entry->raw_size] = bytes[entry->raw_size];
-  }
-  entry->track = bytes[12];
-  entry->sector = bytes[13];
-  entry->length = bytes[14] * kFileSectorSize;
-  entry->disk = bytes[15];
-}
-
 bool SelectEntryDisk(D88Image* image, const CatalogueEntry& entry) {
   const bool selected = image->SelectDisk(entry.disk);
   image->SetSectorRange(kFirstFileSector, kLastFileSector);
   return selected;
 }
 
-void WriteListingLine(TextOut* out, const CatalogueEntry& entry) {
+void WriteListingFields(TextOut* out, const CatalogueEntry& entry) {
   out->PaddedName(entry.name, kCatalogueNameSize,
                   TextOut::Controls::kShownOnTerminal);
   out->Format(
-      "  DISK:%02x TRK:%02x SEC:%02x SIZE:%02x\n",
+      "  DISK:%02x TRK:%02x SEC:%02x SIZE:%02x",
       static_cast<unsigned>(entry.disk), static_cast<unsigned>(entry.track),
       static_cast<unsigned>(entry.sector), static_cast<unsigned>(entry.length));
+}
+
+void WriteListingLine(TextOut* out, const CatalogueEntry& entry) {
+  WriteListingFields(out, entry);
+  out->Ascii("\n");
 }
 
 NameProblem CheckFileName(const char* name) {

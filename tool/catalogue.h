@@ -1,21 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// The file catalogue of a two-disk image and the extraction of its files.
-//
-// Disk A holds the catalogue at track 1 (cylinder 0, head 1), sectors 1 and
-// 2. Both disks use 1024-byte sectors (N = 3) numbered 1 to 5 on every track,
-// track t lying on cylinder t / 2 and head t % 2. A file fills consecutive
-// sectors from its first one, on to the next track after sector 5.
-//
-//   catalogue bytes 0 to 159     not used
-//   catalogue bytes 160 to 2047  118 entries of 16 bytes:
-//     0   9 bytes   name, padded with spaces; it ends at the first space
-//     12  1 byte    track of the first sector
-//     13  1 byte    sector number R of the first sector
-//     14  1 byte    length in units of 1024 bytes
-//     15  1 byte    disk: 0 for Disk A, 1 for Disk B
-//
-// There is no end marker: every one of the 118 entries is listed.
+// Listing the catalogue of a two-disk image and extracting its files
+// (tool/catalogue_format.h gives the bytes): the one place where what
+// happens to a file is decided, for d88extract, d88info and the edit engine.
 
 #ifndef TOOL_CATALOGUE_H_
 #define TOOL_CATALOGUE_H_
@@ -27,45 +14,12 @@
 #include "port/file.h"
 #include "port/status.h"
 #include "port/text.h"
+#include "tool/catalogue_format.h"
 #include "tool/messages.h"
 #include "tool/selection.h"
 #include "tool/text_out.h"
 
 namespace d88 {
-
-constexpr int32_t kCatalogueSize = 2048;
-constexpr int32_t kCatalogueEntryCount = 118;
-constexpr int32_t kCatalogueEntriesOffset = 160;
-constexpr int32_t kCatalogueEntrySize = 16;
-constexpr int32_t kCatalogueNameSize = 9;
-constexpr int32_t kCatalogueTrack = 1;
-constexpr int32_t kFileSectorSize = 1024;
-constexpr int32_t kFileSizeCode = 3;
-constexpr int32_t kFirstFileSector = 1;
-constexpr int32_t kLastFileSector = 5;
-
-struct CatalogueEntry {
-  char name[kCatalogueNameSize + 1];  // zero-terminated, at most 9 bytes
-  int32_t disk;
-  int32_t track;
-  int32_t sector;
-  int32_t length;  // in bytes
-  // The name field up to its first space, zero bytes and all: two entries
-  // whose names are the same are the same here too.
-  uint8_t raw_name[kCatalogueNameSize] = {};
-  int32_t raw_size = 0;
-
-  bool HasNameOf(const CatalogueEntry& other) const;
-};
-
-// The 16 bytes of entry index (0 to 117) in the catalogue's bytes.
-inline const uint8_t* CatalogueEntryBytes(const uint8_t* catalogue,
-                                          int32_t index) {
-  return catalogue + kCatalogueEntriesOffset + kCatalogueEntrySize * index;
-}
-
-// Fills entry from the 16 entry bytes at bytes.
-void DecodeCatalogueEntry(const uint8_t* bytes, CatalogueEntry* entry);
 
 // Selects the entry's disk and the file geometry, ready for its sectors.
 // Returns false when the image has no such disk.
@@ -74,6 +28,9 @@ bool SelectEntryDisk(D88Image* image, const CatalogueEntry& entry);
 // Writes the entry's listing line, e.g.
 // "DATA1      DISK:01 TRK:10 SEC:03 SIZE:2800\n".
 void WriteListingLine(TextOut* out, const CatalogueEntry& entry);
+
+// Writes the listing line without its line end, for a line that says more.
+void WriteListingFields(TextOut* out, const CatalogueEntry& entry);
 
 // Why a name cannot be a file of the current folder on this host.
 enum class NameProblem : uint8_t {

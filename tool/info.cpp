@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "port/check.h"
-#include "tool/free_space.h"
+#include "tool/edit_space.h"
 #include "tool/json_writer.h"
 
 namespace d88 {
@@ -17,16 +17,9 @@ static_assert(kTrackCount <= 256, "track numbers are kept in bytes");
 // Scratch room for building a report: the catalogue, and the run of the
 // entry being planned.
 uint8_t catalogue_buffer[kCatalogueSize];
-uint8_t entry_buffer[255 * kFileSectorSize];
+uint8_t entry_buffer[kMaxEntrySectors * kFileSectorSize];
 PlaceSet covered;
-DiskSpace space;
-
-bool IsAllZero(const uint8_t* bytes, int32_t size) {
-  for (int32_t i = 0; i < size; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
-}
+FreeSpace space;
 
 // Fills disk, zero before, from the disk selected on image.
 void ReportSelectedDisk(D88Image* image, DiskReport* disk) {
@@ -38,6 +31,7 @@ void ReportSelectedDisk(D88Image* image, DiskReport* disk) {
                        : !image->DoesSelectedDiskFit() ? SizeProblem::kPastEnd
                                                        : SizeProblem::kNone;
   disk->media_type = image->GetMediaType();
+  disk->write_protected = image->IsWriteProtected();
   std::snprintf(disk->name, sizeof disk->name, "%s", image->GetDiskName());
   for (int32_t t = 0; t < kTrackCount; ++t) {
     if (image->IsTrackPresent(t)) {
@@ -109,7 +103,7 @@ void ReportCatalogue(D88Image* image, ImageReport* report) {
   }
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     const uint8_t* bytes = CatalogueEntryBytes(catalogue_buffer, i);
-    if (IsAllZero(bytes, kCatalogueEntrySize)) continue;
+    if (!IsEntryInUse(bytes)) continue;
     EntryReport* entry = &report->entries[report->entry_count++];
     *entry = EntryReport();
     entry->index = i;
@@ -121,12 +115,13 @@ void ReportCatalogue(D88Image* image, ImageReport* report) {
   // Only Disk A and Disk B: the disks that d88put puts files on, and so
   // never more than two disks of walks however many disks an image holds.
   CollectCoveredSectors(image, catalogue_buffer, &covered);
+  bool disks[kMaxDisks] = {report->disks[0].readable,
+                           report->disks[1].readable};
+  space.Find(image, disks, covered);
   for (int32_t i = 0; i < 2; ++i) {
     DiskReport* disk = &report->disks[i];
-    if (!disk->readable || !FindFreeSectors(image, i, covered, &space)) {
-      continue;
-    }
-    const SpaceSummary summary = SummarizeSpace(space);
+    if (!disk->readable) continue;
+    const SpaceSummary summary = space.Summarize(i);
     disk->free_sectors = summary.free_sectors;
     disk->longest_free_run = summary.longest_run;
   }
@@ -293,8 +288,8 @@ void WriteDisks(const ImageReport& report, TextOut* out) {
   if (count == 0) return;
   out->Ascii(
       several_files
-          ? "disk  file  offset      size        media      tracks  name\n"
-          : "disk  offset      size        media      tracks  name\n");
+          ? "disk  file  offset      size        media      tracks  wp   name\n"
+          : "disk  offset      size        media      tracks  wp   name\n");
   for (int32_t i = 0; i < count; ++i) {
     const DiskReport& disk = report.disks[i];
     if (!disk.readable) {
@@ -310,8 +305,9 @@ void WriteDisks(const ImageReport& report, TextOut* out) {
     if (several_files) out->Format("%4d  ", disk.file);
     out->Format("%-10d  ", disk.offset);
     WriteDiskSize(disk, out);
-    out->Format("0x%02x %-5s  %6d  ", disk.media_type,
-                MediaTypeName(disk.media_type), disk.track_count);
+    out->Format("0x%02x %-5s  %6d  %-3s  ", disk.media_type,
+                MediaTypeName(disk.media_type), disk.track_count,
+                disk.write_protected ? "yes" : "no");
     out->Cp932(disk.name, TextOut::Controls::kShownEverywhere);
     out->Ascii("\n");
   }
@@ -371,8 +367,8 @@ void WriteCatalogue(const ImageReport& report, TextOut* out) {
         static_cast<unsigned>(entry.track), static_cast<unsigned>(entry.sector),
         static_cast<unsigned>(entry.length), verdict);
   }
-  out->Format("%d of %d entries in use\n", report.entry_count,
-              kCatalogueEntryCount);
+  out->Format("%d of %d entries in use, %d unused\n", report.entry_count,
+              kCatalogueEntryCount, kCatalogueEntryCount - report.entry_count);
 }
 
 void WriteTracks(const ImageReport& report, D88Image* image, TextOut* out) {
@@ -486,6 +482,8 @@ void WriteJsonDisk(const ImageReport& report, const DiskReport& disk,
     json->Int(disk.media_type);
     json->Key("media");
     json->String(MediaTypeName(disk.media_type));
+    json->Key("write_protected");
+    json->Bool(disk.write_protected);
     json->Key("name");
     json->Cp932String(disk.name);
     json->Key("name_hex");
@@ -768,6 +766,12 @@ void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out) {
     WriteJsonEntry(report.entries[i], &json);
   }
   json.EndArray();
+  json.Key("unused_entries");
+  if (report.has_catalogue) {
+    json.Int(kCatalogueEntryCount - report.entry_count);
+  } else {
+    json.Null();
+  }
   json.EndObject();
   json.End();
 }

@@ -61,6 +61,7 @@ struct DiskReport {
   int32_t size;    // its size field, read as a signed number
   SizeProblem size_problem;
   int32_t media_type;
+  bool write_protected;          // its header marks it so
   char name[kDiskNameSize + 1];  // zero-terminated code page 932 bytes
   int32_t track_count;           // present tracks
   uint8_t tracks[kTrackCount];   // the present track numbers, ascending

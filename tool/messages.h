@@ -97,11 +97,15 @@ enum class MessageId : uint8_t {
   kPutTooLarge,          // a file larger than an entry holds
   kPutIsImage,           // a file of the folder that is one of the images
   kPutNoRoom,            // no free run is long enough for a file
-  kAddNotCp932,          // --add: the name has no code page 932 spelling
-  kAddTooLong,           // --add: the name is longer than 9 bytes
-  kAddSpace,             // --add: the name holds a space
-  kAddControl,           // --add: the name holds a control character
-  kAddChanges,           // --add: d88extract would write another name
+  kNameNotCp932,  // a new name with no code page 932 spelling; %2 says
+                  // what was refused (kCannotAdd, kCannotRenameTo)
+  kNameEmpty,     // an empty new name
+  kNameTooLong,   // a new name longer than 9 bytes
+  kNameSpace,     // a new name holding a space
+  kNameControl,   // a new name holding a control character
+  kNameDotFirst,  // a new name beginning with '.'
+  kNameChanges,   // d88extract would write another name
+  kNameTaken,     // another entry's name gives the same file
   kAddTaken,             // --add: an entry already writes this file
   kAddNoEntry,           // --add: no entry is free
   kPutNothingWritten,    // files were refused
@@ -110,6 +114,27 @@ enum class MessageId : uint8_t {
   kPutCheckFailed,       // the new image does not read back as planned
   kPutCannotReplace,     // a copy cannot be renamed over its image
   kPutPartlyReplaced,    // of two image files, one was replaced
+  kCannotAdd,            // what was refused, inside another message
+  kCannotDelete,
+  kCannotRename,
+  kCannotRenameTo,       // %3 is the entry renamed
+  kEntryEmpty,           // an empty ENTRY
+  kEntryNotFound,        // no entry in use has the name ENTRY
+  kEntryNoNumber,        // "#N" past the last entry
+  kEntryUnused,          // "#N" of an unused entry
+  kEntryAmbiguous,       // a rename's ENTRY that several entries have
+  kEntryDeletedToo,      // a rename of an entry deleted in the same run
+  kEntryRenamedTwice,    // two renames of one entry
+  kPutNoRoomShared,      // no room, and its run is shared with an entry
+  kPutNoRoomCatalogue,   // no room, and its run is shared with the catalogue
+  kPutUnsafeLayout,      // planned writes would overlap
+  kOutputCount,          // not one -o for each image file
+  kOutputStandard,       // -o -
+  kOutputCannotWrite,    // an -o path that cannot be written; the reason
+  kOutputIsImage,        // an -o naming another image being read
+  kOutputTwice,          // the same -o file twice
+  kRenameNoSlash,        // --rename without ENTRY/NEW
+  kTooManyEdits,         // more edits than fit
   kCount,
 };
 
@@ -142,6 +167,14 @@ class MessageArg {
   }
   // The words for the operation status failed in ("open", "read", ...).
   static MessageArg Operation(const port::Status& status);
+  // The form of another message in the same language, its placeholders
+  // filled from the same arguments: a part that several messages share,
+  // such as what was refused. Such a form holds no message of its own.
+  static MessageArg Message(MessageId id) {
+    MessageArg arg(Kind::kMessage, nullptr);
+    arg.message_ = id;
+    return arg;
+  }
   // Both at once, for a step of several operations: "cannot sync to disk:
   // No space left on device"; the reason alone where status names no
   // operation.
@@ -153,13 +186,22 @@ class MessageArg {
 
  private:
   friend class Messages;
-  enum class Kind : uint8_t { kName, kUser, kText, kNumber, kReason, kFailure };
+  enum class Kind : uint8_t {
+    kName,
+    kUser,
+    kText,
+    kNumber,
+    kReason,
+    kFailure,
+    kMessage,
+  };
   MessageArg(Kind kind, const char* text) : kind_(kind), text_(text) {}
 
   Kind kind_;
   const char* text_;
   int64_t number_ = 0;
   port::Status status_;
+  MessageId message_ = MessageId::kCount;
 };
 
 // Writes messages in one language to one stream.
@@ -186,7 +228,12 @@ class Messages {
   void Say(MessageId id, const MessageArg* args, size_t count) const;
 
  private:
-  void WriteArg(const MessageArg& arg) const;
+  // Writes form with its placeholders filled from args; a nested message
+  // fills its own from the same args.
+  void WriteForm(const char* form, const MessageArg* args, size_t count,
+                 bool nested) const;
+  void WriteArg(const MessageArg& arg, const MessageArg* args, size_t count,
+                bool nested) const;
 
   TextOut* out_;
   Language language_;

@@ -40,7 +40,38 @@ bool MatchSet(const uint32_t* pattern, int32_t size, int32_t at, uint32_t c,
   return false;
 }
 
+// An entry name is at most 9 bytes, so at most 9 characters.
+constexpr int32_t kMaxNameCharacters = 16;
+
+// Decodes the entry name (code page 932) into characters; *decodes becomes
+// false when a byte does not decode. Returns how many characters it filled.
+int32_t DecodeName(const char* name, uint32_t* characters, bool* decodes) {
+  int32_t size = 0;
+  *decodes = true;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name);
+  const int32_t length = static_cast<int32_t>(std::strlen(name));
+  for (int32_t at = 0; at < length && size < kMaxNameCharacters; ++size) {
+    at += port::DecodeCp932(bytes + at, length - at, &characters[size]);
+    if (characters[size] == 0xFFFD) *decodes = false;
+  }
+  return size;
+}
+
 }  // namespace
+
+bool NameMatches(const char* argument, const char* name) {
+  uint32_t wanted[kMaxNameCharacters];
+  const int32_t wanted_size =
+      port::DecodeHostText(argument, wanted, kMaxNameCharacters);
+  uint32_t characters[kMaxNameCharacters];
+  bool decodes = true;
+  const int32_t size = DecodeName(name, characters, &decodes);
+  if (wanted_size < 0 || !decodes || wanted_size != size) return false;
+  for (int32_t i = 0; i < size; ++i) {
+    if (wanted[i] != characters[i]) return false;
+  }
+  return true;
+}
 
 bool WildcardMatch(const uint32_t* pattern, int32_t pattern_size,
                    const uint32_t* text, int32_t text_size) {
@@ -120,16 +151,9 @@ bool Selection::Matches(const Pattern& pattern, const uint32_t* name,
 }
 
 bool Selection::Selects(const char* name) const {
-  // An entry name is at most 9 bytes, so at most 9 characters.
-  uint32_t characters[16];
-  int32_t size = 0;
+  uint32_t characters[kMaxNameCharacters];
   bool decodes = true;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name);
-  const int32_t length = static_cast<int32_t>(std::strlen(name));
-  for (int32_t at = 0; at < length && size < 16; ++size) {
-    at += port::DecodeCp932(bytes + at, length - at, &characters[size]);
-    if (characters[size] == 0xFFFD) decodes = false;
-  }
+  const int32_t size = DecodeName(name, characters, &decodes);
   bool chosen = !has_only_;
   for (int32_t i = 0; i < count_ && !chosen; ++i) {
     chosen = !patterns_[i].exclude &&

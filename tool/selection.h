@@ -23,6 +23,12 @@ namespace d88 {
 bool WildcardMatch(const uint32_t* pattern, int32_t pattern_size,
                    const uint32_t* text, int32_t text_size);
 
+// True when argument, in the host's spelling of arguments, names the entry
+// called name (code page 932) character for character, as a pattern without
+// wildcards matches it. A name that does not decode is named by no
+// argument. Requires port::SetUpText to have run.
+bool NameMatches(const char* argument, const char* name);
+
 // The entries that --only and --exclude patterns choose: those matching any
 // --only pattern (every entry when there is none) and no --exclude one.
 class Selection {

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: MIT
+
+#include "tool/edit_commit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tool/catalogue.h"
+
+namespace d88 {
+
+namespace {
+
+constexpr int32_t kChunk = 1 << 18;
+uint8_t chunk[kChunk];
+uint8_t copied_chunk[kChunk];
+uint8_t old_run[kMaxPutFileSize];
+uint8_t new_run[kMaxPutFileSize];
+uint8_t copied_catalogue[kCatalogueSize];
+const uint8_t kZeros[kFileSectorSize] = {};
+
+// FNV-1a over size bytes.
+uint64_t Digest(const uint8_t* bytes, int32_t size) {
+  uint64_t digest = 14695981039346656037u;
+  for (int32_t i = 0; i < size; ++i) {
+    digest = (digest ^ bytes[i]) * 1099511628211u;
+  }
+  return digest;
+}
+
+}  // namespace
+
+void EditCommit::DiscardCopies() {
+  for (int32_t i = 0; i < count_; ++i) copies_[i].Discard();
+}
+
+// Reads the host file of a planned put into file_data_, padded with zeros
+// to whole sectors: false, with a message, when it no longer holds as many
+// bytes as planned or not the bytes an earlier reading of it gave.
+bool EditCommit::LoadFile(int32_t edit) {
+  if (loaded_ == edit) return true;
+  const PlannedEdit& put = plan_->edit(edit);
+  int32_t got = 0;
+  const port::Status status =
+      ReadHostFile(put.host_name, file_data_, sizeof file_data_, &got);
+  const int32_t padded = put.sectors * kFileSectorSize;
+  bool same = status.ok() && got == put.file_size;
+  if (same) {
+    std::memset(file_data_ + got, 0, static_cast<size_t>(padded - got));
+    const uint64_t digest = Digest(file_data_, padded);
+    same = !digested_[edit] || digests_[edit] == digest;
+    digests_[edit] = digest;
+    digested_[edit] = true;
+  }
+  if (!same) {
+    loaded_ = -1;
+    messages_->Say(MessageId::kPutChangedMeanwhile,
+                   {MessageArg::User(put.host_name)});
+    return false;
+  }
+  loaded_ = edit;
+  return true;
+}
+
+int EditCommit::WriteCopy(int32_t index) {
+  const ImageTarget& target = targets_[index];
+  port::TemporaryFile& copy = copies_[index];
+  port::Status status = copy.CreateBeside(target.output);
+  if (status.ok()) {
+    // In place, the image keeps its own bits; a file of -o keeps those it
+    // has, or gets a new file's.
+    if (target.in_place) {
+      status = copy.file()->SetPermissionsOf(target.info);
+    } else if (target.output_exists) {
+      status = copy.file()->SetPermissionsOf(target.output_info);
+    }
+  }
+  port::File original;
+  port::FileKind kind = port::FileKind::kPositional;
+  if (status.ok()) status = original.OpenForReading(target.resolved, &kind);
+  // The planned writes go into each chunk of the copy as it passes, so
+  // that every byte is written once. Zeros are not written: a sparse image
+  // stays sparse, and reads the same.
+  int32_t first = 0;  // the first write that may reach this chunk
+  int64_t size = 0;
+  while (status.ok()) {
+    int32_t got = 0;
+    status = original.ReadAt(size, chunk, kChunk, &got);
+    if (!status.ok() || got == 0) break;
+    const int64_t end = size + got;
+    while (first < plan_->write_count() &&
+           (plan_->write(first).file < index ||
+            (plan_->write(first).file == index &&
+             plan_->write(first).offset + plan_->write(first).size <= size))) {
+      ++first;
+    }
+    for (int32_t w = first; w < plan_->write_count(); ++w) {
+      const PlannedWrite& write = plan_->write(w);
+      if (write.file != index || write.offset >= end) break;
+      const uint8_t* bytes = kZeros;
+      if (write.source == WriteSource::kCatalogueEntry) {
+        bytes = CatalogueEntryBytes(plan_->new_catalogue(), write.piece);
+      } else if (write.source == WriteSource::kFileSector) {
+        if (!LoadFile(write.edit)) return 2;
+        bytes = file_data_ + write.piece * kFileSectorSize;
+      }
+      // A write may begin in the chunk before or end in the next one.
+      const int64_t from = write.offset > size ? write.offset : size;
+      const int64_t to =
+          write.offset + write.size < end ? write.offset + write.size : end;
+      std::memcpy(chunk + (from - size), bytes + (from - write.offset),
+                  static_cast<size_t>(to - from));
+    }
+    if (!IsAllZero(chunk, got)) status = copy.file()->WriteAllAt(size, chunk, got);
+    size = end;
+  }
+  if (status.ok()) status = copy.file()->SetSize(size);
+  original.Close();
+  if (copy.IsHeld()) {
+    const port::Status closed = copy.Close(port::Sync::kYes);
+    if (status.ok()) status = closed;
+  }
+  if (!status.ok()) {
+    messages_->Say(MessageId::kPutCannotCopy,
+                   {MessageArg::User(target.output_path),
+                    MessageArg::Failure(status)});
+    return 1;
+  }
+  return 0;
+}
+
+// Compares image file `index` with its copy: every byte that differs must
+// lie inside a planned write. Returns false, with a message, when not.
+bool EditCommit::CheckCopyBytes(int32_t index) {
+  const ImageTarget& target = targets_[index];
+  port::File original;
+  port::File copy;
+  port::FileKind kind = port::FileKind::kPositional;
+  port::Status status = original.OpenForReading(target.resolved, &kind);
+  if (status.ok()) status = copy.OpenForReading(copies_[index].path(), &kind);
+  // The first planned write of this file that may reach the chunk.
+  int32_t w = 0;
+  while (w < plan_->write_count() && plan_->write(w).file < index) ++w;
+  for (int64_t at = 0; status.ok();) {
+    int32_t got = 0;
+    int32_t copied = 0;
+    status = original.ReadAt(at, chunk, kChunk, &got);
+    if (status.ok()) status = copy.ReadAt(at, copied_chunk, kChunk, &copied);
+    if (!status.ok()) break;
+    if (got != copied) {
+      messages_->Say(MessageId::kPutCheckFailed,
+                     {MessageArg::User(target.output_path),
+                      MessageArg::Text("its size changed")});
+      return false;
+    }
+    if (got == 0) return true;
+    // Between the planned writes that reach into the chunk, the bytes must
+    // be the same.
+    int64_t same_from = at;
+    const int64_t end = at + got;
+    for (;; ++w) {
+      const bool in_chunk = w < plan_->write_count() &&
+                            plan_->write(w).file == index &&
+                            plan_->write(w).offset < end;
+      const int64_t same_to = in_chunk && plan_->write(w).offset > same_from
+                                  ? plan_->write(w).offset
+                                  : (in_chunk ? same_from : end);
+      if (same_to > same_from &&
+          std::memcmp(chunk + (same_from - at), copied_chunk + (same_from - at),
+                      static_cast<size_t>(same_to - same_from)) != 0) {
+        messages_->Say(
+            MessageId::kPutCheckFailed,
+            {MessageArg::User(target.output_path),
+             MessageArg::Text("a byte outside the planned sectors changed")});
+        return false;
+      }
+      if (!in_chunk) break;
+      const int64_t write_end = plan_->write(w).offset + plan_->write(w).size;
+      if (write_end > same_from) same_from = write_end;
+      if (write_end > end) break;  // goes on in the next chunk
+    }
+    at += got;
+  }
+  messages_->Say(MessageId::kPutCannotCopy,
+                 {MessageArg::User(target.output_path),
+                  MessageArg::Failure(status)});
+  return false;
+}
+
+// Reads the copies back with a fresh reader: the catalogue as planned,
+// every file put as it was written, every other entry as before.
+bool EditCommit::CheckCopiesReadBack() {
+  for (int32_t i = 0; i < count_; ++i) {
+    const char* path =
+        copies_[i].IsHeld() ? copies_[i].path() : targets_[i].resolved;
+    const bool opened =
+        i == 0 ? copy_reader_.Open(path) : copy_reader_.AddFile(path);
+    if (!opened) {
+      messages_->Say(MessageId::kPutCannotCopy,
+                     {MessageArg::User(targets_[i].output_path),
+                      MessageArg::Failure(copy_reader_.GetFailure())});
+      return false;
+    }
+  }
+  const char* what = nullptr;
+  if (copy_reader_.GetDiskCount() != image_->GetDiskCount()) {
+    what = "the disks changed";
+  } else if (ReadCatalogue(&copy_reader_, copied_catalogue).end !=
+                 RunEnd::kComplete ||
+             std::memcmp(copied_catalogue, plan_->new_catalogue(),
+                         kCatalogueSize) != 0) {
+    what = "the catalogue differs";
+  }
+  // Which edit put each entry's file, if one did.
+  int32_t put_by[kCatalogueEntryCount];
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) put_by[i] = -1;
+  for (int32_t e = 0; e < plan_->edit_count(); ++e) {
+    const PlannedEdit& edit = plan_->edit(e);
+    if (edit.action == EditAction::kPut || edit.action == EditAction::kAdd) {
+      put_by[edit.index] = e;
+    }
+  }
+  for (int32_t i = 0; what == nullptr && i < kCatalogueEntryCount; ++i) {
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(plan_->new_catalogue(), i),
+                         &entry);
+    const ExtractionPlan now = PlanEntry(&copy_reader_, entry, new_run);
+    const int32_t e = put_by[i];
+    if (e >= 0) {
+      if (now.run.end != RunEnd::kComplete ||
+          Digest(new_run, entry.length) != digests_[e]) {
+        what = "a file put does not read back";
+      }
+      continue;
+    }
+    // Read from the image as it was; a renamed entry's run and data are
+    // the same under its new name.
+    const ExtractionPlan before = PlanEntry(image_, entry, old_run);
+    if (before.action != now.action || before.run.end != now.run.end ||
+        before.run.bytes_read != now.run.bytes_read ||
+        std::memcmp(old_run, new_run, static_cast<size_t>(entry.length)) != 0) {
+      what = "another entry reads differently";
+    }
+  }
+  copy_reader_.Open(nullptr);
+  if (what != nullptr) {
+    messages_->Say(MessageId::kPutCheckFailed,
+                   {MessageArg::User(targets_[0].output_path),
+                    MessageArg::Text(what)});
+    return false;
+  }
+  // The copies hold what was read; a file edited since is not what the
+  // user will think went in.
+  for (int32_t e = 0; e < plan_->edit_count(); ++e) {
+    if (!digested_[e]) continue;
+    loaded_ = -1;
+    if (!LoadFile(e)) return false;
+  }
+  return true;
+}
+
+// Puts every copy in place, the file holding the catalogue (file 0, which
+// holds Disk A) last, with interruptions held off.
+int EditCommit::PutCopiesInPlace(bool backup) {
+  int32_t replaced = -1;
+  int status = 0;
+  port::HoldInterruptions(true);
+  for (int32_t n = 0; n < count_ && status == 0; ++n) {
+    const int32_t i = (n + 1) % count_;  // 1, 2, ..., then 0
+    const ImageTarget& target = targets_[i];
+    if (!copies_[i].IsHeld()) continue;
+    char backup_name[port::kMaxPath];
+    port::Status put;
+    const bool keep = backup && (target.in_place || target.output_exists);
+    if (keep && std::snprintf(backup_name, sizeof backup_name, "%s~",
+                              target.output) >=
+                    static_cast<int>(sizeof backup_name)) {
+      put = port::Status::Own(port::Operation::kRename,
+                              port::OwnReason::kNoTemporaryName);
+    } else if (keep) {
+      put = copies_[i].PutInPlaceKeepingBackup(target.output, backup_name);
+    } else {
+      put = copies_[i].PutInPlace(target.output, port::Placement::kReplace);
+    }
+    if (!put.ok()) {
+      messages_->Say(MessageId::kPutCannotReplace,
+                     {MessageArg::User(target.output_path),
+                      MessageArg::Reason(put)});
+      if (replaced >= 0) {
+        messages_->Say(MessageId::kPutPartlyReplaced,
+                       {MessageArg::User(targets_[replaced].output_path),
+                        MessageArg::User(target.output_path)});
+      }
+      status = 1;
+      continue;
+    }
+    replaced = i;
+  }
+  DiscardCopies();
+  port::HoldInterruptions(false);
+  for (int32_t i = 0; i < count_; ++i) {
+    port::SyncFolderOf(targets_[i].output);
+  }
+  return status;
+}
+
+int EditCommit::Run(const EditPlan& plan, D88Image* image,
+                    const ImageTarget* targets, int32_t count, bool backup,
+                    const Messages& messages) {
+  plan_ = &plan;
+  image_ = image;
+  targets_ = targets;
+  count_ = count;
+  messages_ = &messages;
+  loaded_ = -1;
+  for (int32_t e = 0; e < plan.edit_count(); ++e) digested_[e] = false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (targets[i].in_place && !plan.Writes(i)) continue;
+    const int status = WriteCopy(i);
+    if (status != 0) {
+      DiscardCopies();
+      return status;
+    }
+  }
+  bool checked = true;
+  for (int32_t i = 0; checked && i < count; ++i) {
+    if (copies_[i].IsHeld()) checked = CheckCopyBytes(i);
+  }
+  if (checked) checked = CheckCopiesReadBack();
+  // Windows replaces no file that is still open.
+  image->Open(nullptr);
+  if (!checked) {
+    DiscardCopies();
+    return 2;
+  }
+  return PutCopiesInPlace(backup);
+}
+
+}  // namespace d88

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+
+// Carrying an edit plan out, all or nothing.
+//
+// Every image file that changes, or that is to be written elsewhere, is
+// copied to a temporary file beside where it goes, the planned bytes are
+// written into the copy, the copy is synced to the disk and checked: the
+// only bytes that differ from the image lie inside the planned writes, and a
+// fresh reader of the copies reads the catalogue as planned, every file put
+// as it was written and every other entry as before. Only then is each copy
+// put in place, the file holding Disk A last, with interruptions held off
+// meanwhile; a backup, where asked for, keeps the file each one replaces.
+// Whatever fails or interrupts the run before, no file is touched and no
+// temporary file remains; after SIGKILL, only a temporary file may remain.
+
+#ifndef TOOL_EDIT_COMMIT_H_
+#define TOOL_EDIT_COMMIT_H_
+
+#include <cstdint>
+
+#include "d88/d88image.h"
+#include "port/file.h"
+#include "port/temporary_file.h"
+#include "tool/edit_plan.h"
+#include "tool/messages.h"
+
+namespace d88 {
+
+// One image file of a run: the file read, and where its new bytes go.
+struct ImageTarget {
+  const char* path;  // as given, for messages
+  char resolved[port::kMaxPath];  // the file read, every link followed
+  port::FileInfo info;            // of the file read
+  // Where the new bytes go: the image itself, or the file of -o.
+  const char* output_path;       // as given, for messages
+  char output[port::kMaxPath];   // every link of it followed
+  bool in_place;                 // output is the image itself
+  bool output_exists;            // and a file is there already
+  port::FileInfo output_info;    // of that file
+};
+
+class EditCommit {
+ public:
+  // Reads the copies back through a reader of its own, which keeps what it
+  // reads in cache: that of the image's reader may serve, since what a
+  // cache keeps is keyed by the open file it came from. Requires cache to
+  // outlive the commit.
+  explicit EditCommit(ReaderCache* cache) : copy_reader_(cache) {}
+  EditCommit(const EditCommit&) = delete;
+  EditCommit& operator=(const EditCommit&) = delete;
+
+  // Carries plan out on the count image files of image (numbered as
+  // image numbers them), each written where its target says: an image in
+  // place only when the plan writes into it, the file of -o always. With
+  // backup, a file that is replaced is kept under its name with "~" added.
+  // Closes image's files before anything is put in place. Returns 0; or 1
+  // after a message when a copy could not be written or put in place, 2
+  // when a copy did not check. Requires a plan with no refusal that is not
+  // unsafe, made from image, and the current folder to be the one the plan
+  // read the files from.
+  int Run(const EditPlan& plan, D88Image* image, const ImageTarget* targets,
+          int32_t count, bool backup, const Messages& messages);
+
+ private:
+  int WriteCopy(int32_t index);
+  bool LoadFile(int32_t edit);
+  bool CheckCopyBytes(int32_t index);
+  bool CheckCopiesReadBack();
+  int PutCopiesInPlace(bool backup);
+  void DiscardCopies();
+
+  const EditPlan* plan_ = nullptr;
+  D88Image* image_ = nullptr;
+  const ImageTarget* targets_ = nullptr;
+  int32_t count_ = 0;
+  const Messages* messages_ = nullptr;
+  D88Image copy_reader_;
+  port::TemporaryFile copies_[kMaxDisks];
+  // A digest of each put's file, padded, as it went into the copies, so
+  // that the check reads back what was written and a file changed meanwhile
+  // is told apart from a copy that reads wrong.
+  uint64_t digests_[EditPlan::kMaxPlannedEdits] = {};
+  bool digested_[EditPlan::kMaxPlannedEdits] = {};
+  int32_t loaded_ = -1;  // the edit whose file is in file_data_
+  uint8_t file_data_[kMaxPutFileSize + 1] = {};
+};
+
+}  // namespace d88
+
+#endif  // TOOL_EDIT_COMMIT_H_
