@@ -44,17 +44,18 @@ _d88put() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    --add)
+    --add | -o | --output)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
-    --only | --exclude)
+    --only | --exclude | --delete | --rename)
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '-C --directory= --add= --only= --exclude= -n
-      --dry-run --ignore-write-protect -h --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '-C --directory= --add= --delete= --rename= -o
+      --output= --backup --only= --exclude= -n --dry-run
+      --ignore-write-protect -h --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

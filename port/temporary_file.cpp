@@ -15,7 +15,8 @@ bool slot_used[kInterruptSlots];
 Status TemporaryFile::CreateBeside(const char* target) {
   Discard();
   const char* slash = std::strrchr(target, '/');
-  const int folder = slash == nullptr ? 0 : static_cast<int>(slash - target + 1);
+  const int folder =
+      slash == nullptr ? 0 : static_cast<int>(slash - target + 1);
   static uint32_t sequence = 0;
   Status status = Status::Own(Operation::kCreate, OwnReason::kNoTemporaryName);
   HoldInterruptions(true);

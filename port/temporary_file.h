@@ -41,7 +41,7 @@ class TemporaryFile {
  private:
   File file_;
   int slot_ = -1;
-  char path_[kMaxPath] = {};
+  char path_[kMaxPath];
 };
 
 }  // namespace port

@@ -283,7 +283,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
            "\"name\":\"\xE3\x83\x87\\u0001\","
            R"("name_hex":"836601","tracks":[],)"
            R"("free_sectors":null,"longest_free_run":null})"},
-      {"   2  " + Padded(third, 10) + "  688         0x33 unknown       0  no   X",
+      {"   2  " + Padded(third, 10) +
+           "  688         0x33 unknown       0  no   X",
        R"({"index":2,"readable":true,"file":0,"path":"image.d88","offset":)" +
            third +
            R"(,"size":688,"size_problem":null,"media_type":51,)"
@@ -296,6 +297,27 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryDisk) {
             "3 disks (offsets and sizes in decimal bytes)\n");
   EXPECT_EQ(json.substr(0, 61),
             R"({"files":["image.d88"],"not_images":[],"disk_count":3,"disks")");
+}
+
+// The write-protect mark of each disk, and the entries left for --add.
+TEST_F(InfoTest, WriteProtectMarksAndUnusedEntries) {
+  DiskBuilder a("A");
+  d88test::AddCatalogueTrack(
+      &a, d88test::CatalogueBytes({{"X", 0, 2, 1, 1}, {"Y", 0, 2, 2, 1}}));
+  Bytes disk_a = a.Build();
+  disk_a[0x1A] = 0x10;
+  Report(d88test::Concat({disk_a, DiskBuilder("B").Build()}));
+  const std::string text = Text();
+  const std::string json = Json();
+  ExpectBothSay(
+      text, json,
+      {{"   0  0           " + Padded(std::to_string(disk_a.size()), 10) +
+            "  0x00 2D          1  yes  A",
+        R"("media":"2D","write_protected":true,"name":"A")"},
+       {"   1  " + Padded(std::to_string(disk_a.size()), 10) +
+            "  688         0x00 2D          0  no   B",
+        R"("media":"2D","write_protected":false,"name":"B")"},
+       {"2 of 118 entries in use, 116 unused", R"(,"unused_entries":116})"}});
 }
 
 // Free sectors of Disk A and Disk B, by the rule d88put places files by.

@@ -2,9 +2,9 @@
 
 // Writes the bundled samples: a two-disk image whose catalogue holds a few
 // text files on both disks, one of them crossing from one track to the next
-// and one with a Japanese (Shift_JIS) name, and a free track; and, if asked for, a damaged one
-// in which something happens to nearly every entry, for d88info to explain.
-// Usage: make_sample OUTPUT [DAMAGED_OUTPUT]
+// and one with a Japanese (Shift_JIS) name, and a free track; and, if asked
+// for, a damaged one in which something happens to nearly every entry, for
+// d88info to explain. Usage: make_sample OUTPUT [DAMAGED_OUTPUT]
 
 #include <cstdio>
 #include <string>

@@ -315,7 +315,8 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: NEW: cannot rename OLD to it: the name is empty"},
       {MessageId::kNameTooLong,
        {A::User("NOTES"), A::Message(MessageId::kCannotAdd)},
-       "prog: NOTES: 追加できません: 名前が Shift_JIS で 9 バイトを超えています",
+       "prog: NOTES: 追加できません: 名前が Shift_JIS で 9 "
+       "バイトを超えています",
        "prog: NOTES: cannot add: the name is longer than 9 bytes in Shift_JIS"},
       {MessageId::kNameSpace,
        {A::User("NOTES"), A::Message(MessageId::kCannotAdd)},
@@ -327,16 +328,21 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: NOTES: cannot add: the name holds a control character"},
       {MessageId::kNameDotFirst,
        {A::User("NEW"), A::Message(MessageId::kCannotRenameTo), A::Name("OLD")},
-       "prog: NEW: OLD の名前をこれに変更できません: 名前が '.' で始まっています (d88extract は書き出しません)",
-       "prog: NEW: cannot rename OLD to it: the name begins with '.', which d88extract refuses"},
+       "prog: NEW: OLD の名前をこれに変更できません: 名前が '.' "
+       "で始まっています (d88extract は書き出しません)",
+       "prog: NEW: cannot rename OLD to it: the name begins with '.', which "
+       "d88extract refuses"},
       {MessageId::kNameChanges,
        {A::User("NOTES"), A::Message(MessageId::kCannotAdd)},
        "prog: NOTES: 追加できません: d88extract は別の名前で書き出します",
        "prog: NOTES: cannot add: d88extract would write it under another name"},
       {MessageId::kNameTaken,
-       {A::User("NEW"), A::Message(MessageId::kCannotRenameTo), A::Name("OLD"), A::Number(4), A::Name("NEW")},
-       "prog: NEW: OLD の名前をこれに変更できません: エントリ 4 (NEW) と同じファイルになります",
-       "prog: NEW: cannot rename OLD to it: entry 4 (NEW) would give the same file"},
+       {A::User("NEW"), A::Message(MessageId::kCannotRenameTo), A::Name("OLD"),
+        A::Number(4), A::Name("NEW")},
+       "prog: NEW: OLD の名前をこれに変更できません: エントリ 4 (NEW) "
+       "と同じファイルになります",
+       "prog: NEW: cannot rename OLD to it: entry 4 (NEW) would give the same "
+       "file"},
       {MessageId::kAddTaken,
        {A::User("NOTES")},
        "prog: NOTES: 追加できません: このファイルには既にエントリがあります",
@@ -375,25 +381,17 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "つのイメージが合っていません.",
        "prog: a.d88 was replaced but a.d88 was not: the two images do not "
        "match"},
-      {MessageId::kCannotAdd,
-       {},
-       "追加できません",
-       "cannot add"},
-      {MessageId::kCannotDelete,
-       {},
-       "削除できません",
-       "cannot delete"},
-      {MessageId::kCannotRename,
-       {},
-       "名前を変更できません",
-       "cannot rename"},
+      {MessageId::kCannotAdd, {}, "追加できません", "cannot add"},
+      {MessageId::kCannotDelete, {}, "削除できません", "cannot delete"},
+      {MessageId::kCannotRename, {}, "名前を変更できません", "cannot rename"},
       {MessageId::kCannotRenameTo,
        {A::User("NEW"), A::Text("-"), A::Name("OLD")},
        "OLD の名前をこれに変更できません",
        "cannot rename OLD to it"},
       {MessageId::kEntryEmpty,
        {A::Message(MessageId::kCannotDelete)},
-       "prog: 削除できません: 空の名前はどのエントリも指しません. 名前か #N で指定してください",
+       "prog: 削除できません: 空の名前はどのエントリも指しません. 名前か #N "
+       "で指定してください",
        "prog: cannot delete: an empty name names no entry; give a name or #N"},
       {MessageId::kEntryNotFound,
        {A::User("NOTES"), A::Message(MessageId::kCannotDelete)},
@@ -401,7 +399,8 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: NOTES: cannot delete: no entry in use has this name"},
       {MessageId::kEntryNoNumber,
        {A::User("#200"), A::Message(MessageId::kCannotRename), A::Number(117)},
-       "prog: #200: 名前を変更できません: エントリの番号は #0 から #117 までです",
+       "prog: #200: 名前を変更できません: エントリの番号は #0 から #117 "
+       "までです",
        "prog: #200: cannot rename: entries are numbered #0 to #117"},
       {MessageId::kEntryUnused,
        {A::User("#5"), A::Message(MessageId::kCannotDelete)},
@@ -409,7 +408,8 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: #5: cannot delete: the entry is not in use"},
       {MessageId::kEntryAmbiguous,
        {A::User("A"), A::Message(MessageId::kCannotRename), A::Number(2)},
-       "prog: A: 名前を変更できません: 2 個のエントリがこの名前です. #N で 1 つを指定してください",
+       "prog: A: 名前を変更できません: 2 個のエントリがこの名前です. #N で 1 "
+       "つを指定してください",
        "prog: A: cannot rename: 2 entries have this name; give one as #N"},
       {MessageId::kEntryDeletedToo,
        {A::Name("OLD"), A::Message(MessageId::kCannotRename), A::Number(3)},
@@ -417,23 +417,37 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: OLD: cannot rename: entry #3 is deleted in the same run"},
       {MessageId::kEntryRenamedTwice,
        {A::Name("OLD"), A::Message(MessageId::kCannotRename), A::Number(3)},
-       "prog: OLD: 名前を変更できません: エントリ #3 の名前を 2 回変更しようとしています",
+       "prog: OLD: 名前を変更できません: エントリ #3 の名前を 2 "
+       "回変更しようとしています",
        "prog: OLD: cannot rename: entry #3 is renamed twice in one run"},
       {MessageId::kPutNoRoomShared,
-       {A::User("NOTES"), A::Number(3000), A::Number(2048), A::Number(4), A::Name("OTHER")},
-       "prog: NOTES: 3000 バイトを入れる空きがありません. セクタをエントリ 4 (OTHER) と共有しているためその場には書けず、最も長い空き領域は 2048 バイトです.",
-       "prog: NOTES: no room for 3000 bytes: its sectors are shared with entry 4 (OTHER), so it cannot stay in place, and the longest free run is 2048 bytes"},
+       {A::User("NOTES"), A::Number(3000), A::Number(2048), A::Number(4),
+        A::Name("OTHER")},
+       "prog: NOTES: 3000 バイトを入れる空きがありません. セクタをエントリ 4 "
+       "(OTHER) と共有しているためその場には書けず、最も長い空き領域は 2048 "
+       "バイトです.",
+       "prog: NOTES: no room for 3000 bytes: its sectors are shared with entry "
+       "4 (OTHER), so it cannot stay in place, and the longest free run is "
+       "2048 bytes"},
       {MessageId::kPutNoRoomCatalogue,
        {A::User("NOTES"), A::Number(3000), A::Number(0)},
-       "prog: NOTES: 3000 バイトを入れる空きがありません. セクタをカタログと共有しているためその場には書けず、最も長い空き領域は 0 バイトです.",
-       "prog: NOTES: no room for 3000 bytes: its sectors are shared with the catalogue, so it cannot stay in place, and the longest free run is 0 bytes"},
+       "prog: NOTES: 3000 バイトを入れる空きがありません. "
+       "セクタをカタログと共有しているためその場には書けず、最も長い空き領域は "
+       "0 バイトです.",
+       "prog: NOTES: no room for 3000 bytes: its sectors are shared with the "
+       "catalogue, so it cannot stay in place, and the longest free run is 0 "
+       "bytes"},
       {MessageId::kPutUnsafeLayout,
        {A::User("a.d88")},
-       "prog: a.d88: ディスクどうしがバイトを共有しており、安全に書き込めません. 何も書き込んでいません.",
-       "prog: a.d88: its disks share bytes in a way no edit can be planned for safely; nothing written"},
+       "prog: a.d88: "
+       "ディスクどうしがバイトを共有しており、安全に書き込めません. "
+       "何も書き込んでいません.",
+       "prog: a.d88: its disks share bytes in a way no edit can be planned for "
+       "safely; nothing written"},
       {MessageId::kOutputCount,
        {A::Number(2), A::Number(1)},
-       "prog: -o はイメージファイルごとに 1 つ指定してください (イメージファイル 2 個、-o 1 個)",
+       "prog: -o はイメージファイルごとに 1 つ指定してください "
+       "(イメージファイル 2 個、-o 1 個)",
        "prog: give one -o for each image file (2 image file(s), 1 -o)"},
       {MessageId::kOutputStandard,
        {},

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -938,9 +939,9 @@ TEST_F(PutTest, NewNamesFollowTheRulesOfAdd) {
     const RunResult run = t.Put({"--rename=SAME/" + c.name});
     EXPECT_EQ(run.status, 2);
     const std::string shown = c.name.empty() ? "''" : c.name;
-    EXPECT_EQ(run.err, Lines("d88put: " + shown +
-                             ": cannot rename SAME to it: " + c.why + "\n" +
-                             refused));
+    EXPECT_EQ(run.err,
+              Lines("d88put: " + shown +
+                    ": cannot rename SAME to it: " + c.why + "\n" + refused));
     t.ExpectImagesUnchanged();
   }
 }
@@ -1165,8 +1166,8 @@ TEST_F(PutTest, AddsPastTheLastFreeEntryAreRefusedAndCounted) {
 TEST_F(PutTest, TracksZeroAndOneOfDiskAAreNeverFree) {
   DiskBuilder a("A");
   for (int r = 1; r <= 5; ++r) a.AddSector(0, 0, 0, r, 3, Bytes(1024, 0));
-  AddCatalogueTrack(&a, CatalogueBytes({{"LOADER", 0, 0, 1, 1},
-                                        {"FILE", 0, 2, 1, 1}}));
+  AddCatalogueTrack(
+      &a, CatalogueBytes({{"LOADER", 0, 0, 1, 1}, {"FILE", 0, 2, 1, 1}}));
   a.AddFileTrack(2, 0);
   Start({Concat({a.Build(), DiskBuilder("B").Build()})});
   // A file already there still changes in place.
@@ -1185,6 +1186,27 @@ TEST_F(PutTest, TracksZeroAndOneOfDiskAAreNeverFree) {
       RunTool("d88info", {"image.d88"}, dir_.path(), InEnglish());
   EXPECT_NE(info.out.find("   0     0            0\n"), std::string::npos)
       << info.out;
+}
+
+// A temporary name too long for the host is said to be that.
+TEST_F(PutTest, ATemporaryPathTooLongIsSaidToBe) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "POSIX path lengths";
+  // A folder whose path leaves room for the image's name, but not for a
+  // temporary name beside it.
+  std::string deep = dir_.path();
+  while (deep.size() < 4088) {
+    const size_t part = std::min<size_t>(200, 4088 - deep.size() - 1);
+    deep += "/" + std::string(part, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep.size();
+  }
+  ASSERT_TRUE(WriteBytes(deep + "/i.d88", Disks().Image()));
+  const RunResult run =
+      RunTool("d88put", {"--delete=SAME", "i.d88"}, deep, InEnglish());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "d88put: i.d88: cannot write the new image: cannot "
+            "create: File name too long; nothing written\n");
+  EXPECT_EQ(ReadBytes(deep + "/i.d88"), Disks().Image());
 }
 
 TEST_F(PutTest, ARunSharedWithAnotherEntrySaysSo) {

@@ -37,6 +37,15 @@ std::string CallOf(const std::string& line) {
   return open == std::string::npos ? "" : line.substr(0, open);
 }
 
+// text for a shell's single quotes.
+std::string Quoted(const std::string& text) {
+  std::string quoted;
+  for (const char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted;
+}
+
 bool HaveStrace() {
   return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
 }
@@ -69,13 +78,15 @@ class Scene {
   }
 
   std::string Command(const std::string& strace) const {
+    return "cd '" + dir_.path() + "' && " + Put(strace) + " >/dev/null 2>&1";
+  }
+
+  // The put under strace, to run in the scene's folder.
+  static std::string Put(const std::string& strace) {
     // LeakSanitizer cannot work under ptrace: a sanitizer build would fail
     // for that alone. Messages in English, for the checks of what they say.
-    return "cd '" + dir_.path() +
-           "' && LC_ALL= LC_CTYPE=C LC_MESSAGES=en "
-           "ASAN_OPTIONS=detect_leaks=0 " +
-           strace + " '" + ToolPath("d88put") +
-           "' -C work A.d88 B.d88 >/dev/null 2>&1";
+    return "LC_ALL= LC_CTYPE=C LC_MESSAGES=en ASAN_OPTIONS=detect_leaks=0 " +
+           strace + " '" + ToolPath("d88put") + "' -C work A.d88 B.d88";
   }
 
   Bytes Image(const char* name) const { return ReadBytes(dir_.File(name)); }
@@ -237,6 +248,34 @@ TEST(PutInterruptTest, FailingCallsAndWrongReads) {
   }
   // Some of the wrong reads were of the copy being checked.
   EXPECT_GT(caught, 0);
+}
+
+// A file edited while the run checks its copy is named as what changed,
+// and nothing is written: the run stops at its second sync, both copies
+// just written, while the file gets other bytes of the same length.
+TEST(PutInterruptTest, AFileEditedDuringTheCheckIsNamed) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "strace is for POSIX hosts";
+  if (!HaveStrace()) GTEST_SKIP() << "strace cannot trace here";
+  Scene scene;
+  const std::string script =
+      "cd '" + scene.dir().path() + "' || exit 1\n" +
+      Scene::Put(
+          "strace -qq -o log -e trace=fsync -e "
+          "inject=fsync:signal=STOP:when=2") +
+      " >/dev/null 2>err & tracer=$!\n"
+      "until grep -q 'stopped by SIGSTOP' log 2>/dev/null; do sleep 0.01; "
+      "done\n"
+      "printf %05000d 0 > work/GROW\n"
+      "pid=$(pgrep -P $tracer)\n"
+      "while kill -CONT $pid 2>/dev/null; do sleep 0.05; done\n"
+      "wait $tracer\n";
+  const int status = std::system(("sh -c '" + Quoted(script) + "'").c_str());
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(ReadText(scene.dir().File("err")),
+            "d88put: GROW: changed while being put; nothing written\n");
+  const std::vector<Bytes> images = Images();
+  EXPECT_EQ(scene.Image("A.d88"), images[0]);
+  EXPECT_EQ(scene.Image("B.d88"), images[1]);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // The round trip as a property, over random images from the builder (one
 // file or one per disk, with loaders and hidden data beside the files, files
 // whose runs overlap or have holes): extract, change a random subset of the
-// files, put, extract again. Every changed file comes back as written
-// (padded), every other file as before, and the images differ from the old
-// ones only inside the data of the sectors of the entries put (their old
-// and new runs) and those entries' catalogue bytes.
+// files, delete and rename random entries, put, extract again. Every changed
+// file comes back as written (padded) under its entry's new name, a deleted
+// entry's not at all, every other file as before, and the images differ
+// from the old ones only inside the data of the sectors of the entries
+// changed (their old and new runs) and those entries' catalogue bytes.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -140,6 +141,8 @@ class Allowed {
 TEST(PutRoundTripTest, RandomImagesAndEdits) {
   int puts = 0;
   int moves = 0;
+  int deletes = 0;
+  int renames = 0;
   int refused = 0;
   for (uint32_t seed = 1; seed <= 80; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -197,7 +200,29 @@ TEST(PutRoundTripTest, RandomImagesAndEdits) {
       changed.resize((changed.size() + 1023) / 1024 * 1024, 0);
       expected[name] = changed;
     }
+    // Delete and rename some entries, by name or by index. Names are
+    // unique, so a name names one entry.
     std::vector<std::string> args = {"-C", "work"};
+    std::map<std::string, std::string> old_names;  // by the name after
+    for (int i = 0; i < entry_count; ++i) {
+      const std::string name = entries[i].name;
+      const std::string entry =
+          random() % 2 == 0 ? name : "#" + std::to_string(i);
+      const int what = static_cast<int>(random() % 8);
+      if (what == 0) {
+        args.push_back("--delete=" + entry);
+        expected.erase(name);
+        old_names[name] = name;
+      } else if (what == 1) {
+        const std::string renamed = "R" + name;
+        args.push_back("--rename=" + entry + "/" + renamed);
+        if (expected.count(name) != 0) {
+          expected[renamed] = expected[name];
+          expected.erase(name);
+        }
+        old_names[renamed] = name;
+      }
+    }
     args.insert(args.end(), paths.begin(), paths.end());
     const RunResult put = RunTool("d88put", args, dir.path(), InEnglish());
     std::vector<Bytes> after;
@@ -221,7 +246,10 @@ TEST(PutRoundTripTest, RandomImagesAndEdits) {
       at = end + 1;
       ++puts;
       moves += line.find("moved") != std::string::npos;
-      const std::string name = line.substr(0, line.find(' '));
+      std::string name = line.substr(0, line.find(' '));
+      if (old_names.count(name) != 0) name = old_names[name];
+      deletes += line.find(" deleted") != std::string::npos;
+      renames += line.find(" renamed from ") != std::string::npos;
       unsigned disk = 0, track = 0, sector = 0, size = 0;
       ASSERT_EQ(std::sscanf(line.c_str() + 9, " DISK:%x TRK:%x SEC:%x SIZE:%x",
                             &disk, &track, &sector, &size),
@@ -251,6 +279,8 @@ TEST(PutRoundTripTest, RandomImagesAndEdits) {
   // The images must make the put do real work, not just refuse.
   EXPECT_GT(puts, 100);
   EXPECT_GT(moves, 10);
+  EXPECT_GT(deletes, 10);
+  EXPECT_GT(renames, 10);
   EXPECT_GT(refused, 0);
 }
 

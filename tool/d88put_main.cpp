@@ -8,10 +8,10 @@
 #include <iterator>
 
 #include "tool/command_line.h"
+#include "tool/edit_plan.h"
 #include "tool/messages.h"
 #include "tool/program.h"
 #include "tool/put.h"
-#include "tool/edit_plan.h"
 #include "tool/selection.h"
 #include "tool/text_out.h"
 
@@ -36,7 +36,8 @@ constexpr char kHelp[] =
     "      --rename=ENTRY/NEW    rename the entry ENTRY names to NEW (may be\n"
     "                            repeated)\n"
     "  -o, --output=FILE         write the edited image to FILE and leave the\n"
-    "                            image as it is; once per image file, in order\n"
+    "                            image as it is; once per image file, in "
+    "order\n"
     "      --backup              keep each file replaced as FILE~\n"
     "      --only=PATTERN        put only the entries whose names match\n"
     "                            PATTERN (*, ? and [...]); may be repeated\n"
@@ -54,7 +55,8 @@ constexpr char kHelp[] =
     "\n"
     "Output: one line per change, the entry's listing line followed by \"in\n"
     "place\", \"extended\", \"moved from DISK:dd TRK:tt SEC:ss\", \"added\",\n"
-    "\"renamed from NAME\" or \"deleted\"; with -n, refused edits too, followed\n"
+    "\"renamed from NAME\" or \"deleted\"; with -n, refused edits too, "
+    "followed\n"
     "by \"refused\".\n"
     "\n"
     "Exit status:\n"

@@ -19,11 +19,19 @@ uint8_t new_run[kMaxPutFileSize];
 uint8_t copied_catalogue[kCatalogueSize];
 const uint8_t kZeros[kFileSectorSize] = {};
 
-// FNV-1a over size bytes.
+// A digest of size bytes, a multiple of 8, taken eight bytes at a time (a
+// multiply-and-rotate hash: it tells a changed file from its earlier
+// reading, it guards against no adversary).
 uint64_t Digest(const uint8_t* bytes, int32_t size) {
-  uint64_t digest = 14695981039346656037u;
-  for (int32_t i = 0; i < size; ++i) {
-    digest = (digest ^ bytes[i]) * 1099511628211u;
+  uint64_t digest = 0x9E3779B97F4A7C15u;
+  for (int32_t i = 0; i + 8 <= size; i += 8) {
+    const uint8_t* p = bytes + i;
+    const uint64_t word = uint64_t{p[0]} | uint64_t{p[1]} << 8 |
+                          uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
+                          uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 |
+                          uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
+    digest = (digest ^ word) * 0xFF51AFD7ED558CCDu;
+    digest ^= digest >> 29;
   }
   return digest;
 }
@@ -111,7 +119,8 @@ int EditCommit::WriteCopy(int32_t index) {
       std::memcpy(chunk + (from - size), bytes + (from - write.offset),
                   static_cast<size_t>(to - from));
     }
-    if (!IsAllZero(chunk, got)) status = copy.file()->WriteAllAt(size, chunk, got);
+    if (!IsAllZero(chunk, got))
+      status = copy.file()->WriteAllAt(size, chunk, got);
     size = end;
   }
   if (status.ok()) status = copy.file()->SetSize(size);
@@ -121,9 +130,9 @@ int EditCommit::WriteCopy(int32_t index) {
     if (status.ok()) status = closed;
   }
   if (!status.ok()) {
-    messages_->Say(MessageId::kPutCannotCopy,
-                   {MessageArg::User(target.output_path),
-                    MessageArg::Failure(status)});
+    messages_->Say(
+        MessageId::kPutCannotCopy,
+        {MessageArg::User(target.output_path), MessageArg::Failure(status)});
     return 1;
   }
   return 0;
@@ -181,9 +190,9 @@ bool EditCommit::CheckCopyBytes(int32_t index) {
     }
     at += got;
   }
-  messages_->Say(MessageId::kPutCannotCopy,
-                 {MessageArg::User(target.output_path),
-                  MessageArg::Failure(status)});
+  messages_->Say(
+      MessageId::kPutCannotCopy,
+      {MessageArg::User(target.output_path), MessageArg::Failure(status)});
   return false;
 }
 
@@ -220,15 +229,25 @@ bool EditCommit::CheckCopiesReadBack() {
       put_by[edit.index] = e;
     }
   }
-  for (int32_t i = 0; what == nullptr && i < kCatalogueEntryCount; ++i) {
+  bool changed = false;  // a file changed meanwhile, and said so
+  for (int32_t i = 0; what == nullptr && !changed && i < kCatalogueEntryCount;
+       ++i) {
     CatalogueEntry entry;
     DecodeCatalogueEntry(CatalogueEntryBytes(plan_->new_catalogue(), i),
                          &entry);
     const ExtractionPlan now = PlanEntry(&copy_reader_, entry, new_run);
     const int32_t e = put_by[i];
     if (e >= 0) {
+      // Read again: a file edited since it went into the copy is said to
+      // be, before the copy is judged against it.
+      loaded_ = -1;
+      if (!LoadFile(e)) {
+        changed = true;
+        continue;
+      }
       if (now.run.end != RunEnd::kComplete ||
-          Digest(new_run, entry.length) != digests_[e]) {
+          std::memcmp(new_run, file_data_, static_cast<size_t>(entry.length)) !=
+              0) {
         what = "a file put does not read back";
       }
       continue;
@@ -243,18 +262,12 @@ bool EditCommit::CheckCopiesReadBack() {
     }
   }
   copy_reader_.Open(nullptr);
+  if (changed) return false;
   if (what != nullptr) {
-    messages_->Say(MessageId::kPutCheckFailed,
-                   {MessageArg::User(targets_[0].output_path),
-                    MessageArg::Text(what)});
+    messages_->Say(
+        MessageId::kPutCheckFailed,
+        {MessageArg::User(targets_[0].output_path), MessageArg::Text(what)});
     return false;
-  }
-  // The copies hold what was read; a file edited since is not what the
-  // user will think went in.
-  for (int32_t e = 0; e < plan_->edit_count(); ++e) {
-    if (!digested_[e]) continue;
-    loaded_ = -1;
-    if (!LoadFile(e)) return false;
   }
   return true;
 }
@@ -272,9 +285,9 @@ int EditCommit::PutCopiesInPlace(bool backup) {
     char backup_name[port::kMaxPath];
     port::Status put;
     const bool keep = backup && (target.in_place || target.output_exists);
-    if (keep && std::snprintf(backup_name, sizeof backup_name, "%s~",
-                              target.output) >=
-                    static_cast<int>(sizeof backup_name)) {
+    if (keep &&
+        std::snprintf(backup_name, sizeof backup_name, "%s~", target.output) >=
+            static_cast<int>(sizeof backup_name)) {
       put = port::Status::Own(port::Operation::kRename,
                               port::OwnReason::kNoTemporaryName);
     } else if (keep) {
@@ -283,9 +296,9 @@ int EditCommit::PutCopiesInPlace(bool backup) {
       put = copies_[i].PutInPlace(target.output, port::Placement::kReplace);
     }
     if (!put.ok()) {
-      messages_->Say(MessageId::kPutCannotReplace,
-                     {MessageArg::User(target.output_path),
-                      MessageArg::Reason(put)});
+      messages_->Say(
+          MessageId::kPutCannotReplace,
+          {MessageArg::User(target.output_path), MessageArg::Reason(put)});
       if (replaced >= 0) {
         messages_->Say(MessageId::kPutPartlyReplaced,
                        {MessageArg::User(targets_[replaced].output_path),

@@ -28,15 +28,15 @@ namespace d88 {
 
 // One image file of a run: the file read, and where its new bytes go.
 struct ImageTarget {
-  const char* path;  // as given, for messages
+  const char* path;               // as given, for messages
   char resolved[port::kMaxPath];  // the file read, every link followed
   port::FileInfo info;            // of the file read
   // Where the new bytes go: the image itself, or the file of -o.
-  const char* output_path;       // as given, for messages
-  char output[port::kMaxPath];   // every link of it followed
-  bool in_place;                 // output is the image itself
-  bool output_exists;            // and a file is there already
-  port::FileInfo output_info;    // of that file
+  const char* output_path;      // as given, for messages
+  char output[port::kMaxPath];  // every link of it followed
+  bool in_place;                // output is the image itself
+  bool output_exists;           // and a file is there already
+  port::FileInfo output_info;   // of that file
 };
 
 class EditCommit {
@@ -79,10 +79,10 @@ class EditCommit {
   // A digest of each put's file, padded, as it went into the copies, so
   // that the check reads back what was written and a file changed meanwhile
   // is told apart from a copy that reads wrong.
-  uint64_t digests_[EditPlan::kMaxPlannedEdits] = {};
-  bool digested_[EditPlan::kMaxPlannedEdits] = {};
+  uint64_t digests_[EditPlan::kMaxPlannedEdits];
+  bool digested_[EditPlan::kMaxPlannedEdits];
   int32_t loaded_ = -1;  // the edit whose file is in file_data_
-  uint8_t file_data_[kMaxPutFileSize + 1] = {};
+  uint8_t file_data_[kMaxPutFileSize + 1];
 };
 
 }  // namespace d88

@@ -57,8 +57,8 @@ Refusal RefusalOf(NewNameProblem problem) {
 // refusal set, when the file cannot go into an entry.
 bool ReadFileOf(PlannedEdit* edit, const char* name, uint8_t* buffer) {
   int32_t got = 0;
-  edit->reason = ReadHostFile(name, buffer, kMaxPutFileSize + 1, &got,
-                              &edit->file_size);
+  edit->reason =
+      ReadHostFile(name, buffer, kMaxPutFileSize + 1, &got, &edit->file_size);
   if (!edit->reason.ok()) {
     edit->refusal =
         edit->reason.Is(port::Status::Source::kOwn,
@@ -168,8 +168,7 @@ FreeSpace* EditPlan::Space(D88Image* image) {
     // on, where runs grow.
     bool disks[kMaxDisks] = {true, true};
     for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
-      const uint8_t disk =
-          CatalogueEntryBytes(catalogue_, i)[kEntryDiskOffset];
+      const uint8_t disk = CatalogueEntryBytes(catalogue_, i)[kEntryDiskOffset];
       if (entries_[i].in_use && disk < kMaxDisks) disks[disk] = true;
     }
     space_.Find(image, disks, covered_);
@@ -183,19 +182,19 @@ void EditPlan::PlanDeletesAndRenames() {
   for (int32_t e = 0; e < request_->edit_count; ++e) {
     const Edit& asked = request_->edits[e];
     if (asked.kind == EditKind::kAdd) continue;
-    const EditAction action =
-        asked.kind == EditKind::kDelete ? EditAction::kDelete
-                                        : EditAction::kRename;
+    const EditAction action = asked.kind == EditKind::kDelete
+                                  ? EditAction::kDelete
+                                  : EditAction::kRename;
     int32_t count = 0;
     const EntryLookup lookup =
         FindEntries(asked.entry, catalogue_, matches, &count);
     if (lookup != EntryLookup::kFound) {
       PlannedEdit* refused = NewEdit(action, -1, asked.entry);
-      refused->refusal = lookup == EntryLookup::kEmpty    ? Refusal::kEntryEmpty
-                         : lookup == EntryLookup::kNoNumber
-                             ? Refusal::kEntryNoNumber
-                         : lookup == EntryLookup::kUnused ? Refusal::kEntryUnused
-                                                          : Refusal::kEntryNotFound;
+      refused->refusal =
+          lookup == EntryLookup::kEmpty      ? Refusal::kEntryEmpty
+          : lookup == EntryLookup::kNoNumber ? Refusal::kEntryNoNumber
+          : lookup == EntryLookup::kUnused   ? Refusal::kEntryUnused
+                                             : Refusal::kEntryNotFound;
       continue;
     }
     if (action == EditAction::kDelete) {
@@ -341,7 +340,8 @@ void EditPlan::ComparePuts(D88Image* image, const EditRequest& request) {
   // Only where entries share a file does it matter which ones write.
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     for (int32_t j = 0; j < kCatalogueEntryCount && chosen[i]; ++j) {
-      if (j == i || !chosen[j] || entries_[j].identity != entries_[i].identity) {
+      if (j == i || !chosen[j] ||
+          entries_[j].identity != entries_[i].identity) {
         continue;
       }
       CatalogueEntry entry;
@@ -354,7 +354,8 @@ void EditPlan::ComparePuts(D88Image* image, const EditRequest& request) {
     if (!chosen[i]) continue;
     bool owner = true;
     for (int32_t j = 0; j < kCatalogueEntryCount && owner; ++j) {
-      if (j == i || !chosen[j] || entries_[j].identity != entries_[i].identity) {
+      if (j == i || !chosen[j] ||
+          entries_[j].identity != entries_[i].identity) {
         continue;
       }
       if (writer[i] ? j > i && writer[j] : writer[j] || j > i) owner = false;
@@ -384,7 +385,8 @@ void EditPlan::CheckAddedFile(const char* name, const EditRequest& request) {
     const EntryState& state = entries_[j];
     // An entry that puts the file from the folder (by this name, or one the
     // host takes for it), or an earlier --add of it.
-    if (state.file_present && !state.deleted && state.identity == info.identity) {
+    if (state.file_present && !state.deleted &&
+        state.identity == info.identity) {
       edit->refusal = Refusal::kFileTaken;
       return;
     }
@@ -446,12 +448,13 @@ void EditPlan::EmptyGivenUpSectors() {
     if (place.file == last.file && place.offset == last.offset) return;
     last = place;
     bool all_given_up = true;
-    covered_.ForEachOverlap(place, [&](const SectorPlace& other, int32_t owner) {
-      if (owner == PlaceSet::kCatalogue || other.offset != place.offset ||
-          !given_up_.Contains(place, owner)) {
-        all_given_up = false;
-      }
-    });
+    covered_.ForEachOverlap(
+        place, [&](const SectorPlace& other, int32_t owner) {
+          if (owner == PlaceSet::kCatalogue || other.offset != place.offset ||
+              !given_up_.Contains(place, owner)) {
+            all_given_up = false;
+          }
+        });
     if (all_given_up) AddWrite(place, WriteSource::kZeros, -1, 0);
   });
 }
@@ -645,7 +648,8 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
     PlannedEdit& edit = edits_[i];
     if (edit.refusal != Refusal::kNone) ++refused_count_;
     if (edit.index >= 0) {
-      std::memcpy(edit.new_bytes, CatalogueEntryBytes(new_catalogue_, edit.index),
+      std::memcpy(edit.new_bytes,
+                  CatalogueEntryBytes(new_catalogue_, edit.index),
                   kCatalogueEntrySize);
     }
   }

@@ -87,9 +87,9 @@ class EditList {
 
  private:
   static constexpr int32_t kPoolSize = 1 << 16;
-  Edit edits_[kMaxEdits] = {};
+  Edit edits_[kMaxEdits];
   int32_t count_ = 0;
-  char pool_[kPoolSize] = {};  // the ENTRY parts of renames
+  char pool_[kPoolSize];  // the ENTRY parts of renames
   int32_t used_ = 0;
 };
 
@@ -119,29 +119,29 @@ enum class Destination : uint8_t { kNone, kInPlace, kExtended, kMoved, kAdded };
 // Why an edit cannot be made. Any refusal means nothing is written.
 enum class Refusal : uint8_t {
   kNone,
-  kCannotRead,       // the file cannot be looked at or read: reason says why
-  kNotRegular,       // a folder, device or pipe
-  kEmpty,            // an entry is never emptied by a put
-  kTooLarge,         // more than kMaxPutFileSize bytes
-  kIsImage,          // the file is one of the images
-  kNoRoom,           // no free run long enough: longest_run, shared_with
-  kNameNotCp932,     // a new name with no code page 932 spelling
-  kNameEmpty,        // an empty new name
-  kNameTooLong,      // more than 9 bytes in code page 932
-  kNameSpace,        // a space would end the name
-  kNameControl,      // a control character
-  kNameDotFirst,     // d88extract refuses names beginning with '.'
-  kNameChanges,      // d88extract would write it under another name
-  kNameTaken,        // another entry gives the same file: other says which
-  kFileTaken,        // --add: an entry already writes this file
-  kNoFreeEntry,      // --add: no entry was unused before the run
-  kEntryEmpty,       // ENTRY is empty
-  kEntryNotFound,    // no entry in use has the name
-  kEntryNoNumber,    // "#N" beyond the last entry
-  kEntryUnused,      // "#N" of an unused entry
-  kEntryAmbiguous,   // a rename's name that several entries have: count
-  kDeletedToo,       // a rename of an entry that the run deletes
-  kRenamedTwice,     // a second rename of one entry
+  kCannotRead,      // the file cannot be looked at or read: reason says why
+  kNotRegular,      // a folder, device or pipe
+  kEmpty,           // an entry is never emptied by a put
+  kTooLarge,        // more than kMaxPutFileSize bytes
+  kIsImage,         // the file is one of the images
+  kNoRoom,          // no free run long enough: longest_run, shared_with
+  kNameNotCp932,    // a new name with no code page 932 spelling
+  kNameEmpty,       // an empty new name
+  kNameTooLong,     // more than 9 bytes in code page 932
+  kNameSpace,       // a space would end the name
+  kNameControl,     // a control character
+  kNameDotFirst,    // d88extract refuses names beginning with '.'
+  kNameChanges,     // d88extract would write it under another name
+  kNameTaken,       // another entry gives the same file: other says which
+  kFileTaken,       // --add: an entry already writes this file
+  kNoFreeEntry,     // --add: no entry was unused before the run
+  kEntryEmpty,      // ENTRY is empty
+  kEntryNotFound,   // no entry in use has the name
+  kEntryNoNumber,   // "#N" beyond the last entry
+  kEntryUnused,     // "#N" of an unused entry
+  kEntryAmbiguous,  // a rename's name that several entries have: count
+  kDeletedToo,      // a rename of an entry that the run deletes
+  kRenamedTwice,    // a second rename of one entry
 };
 
 // One change of the plan, or one refusal.
@@ -223,8 +223,7 @@ class EditPlan {
   const uint8_t* new_catalogue() const { return new_catalogue_; }
 
  private:
-  PlannedEdit* NewEdit(EditAction action, int32_t index,
-                       const char* argument);
+  PlannedEdit* NewEdit(EditAction action, int32_t index, const char* argument);
   void FindFolderFiles(const EditRequest& request);
   void PlanDeletesAndRenames();
   void CheckNewNames();
@@ -264,18 +263,18 @@ class EditPlan {
   int32_t write_count_ = 0;
   bool unsafe_ = false;
   bool space_found_ = false;
-  EntryState entries_[kCatalogueEntryCount] = {};
-  PlannedEdit edits_[kMaxPlannedEdits] = {};
-  PlannedWrite writes_[kMaxWrites] = {};
+  EntryState entries_[kCatalogueEntryCount];
+  PlannedEdit edits_[kMaxPlannedEdits];
+  PlannedWrite writes_[kMaxWrites];
   PlaceSet covered_;
   // Sectors of old runs given up by their entries, each with its owner.
   PlaceSet given_up_;
   FreeSpace space_;
-  uint8_t new_catalogue_[kCatalogueSize] = {};
+  uint8_t new_catalogue_[kCatalogueSize];
   // The host file as read, one byte more than any entry holds to tell a
   // file that is too large, and an entry's bytes as extraction reads them.
-  uint8_t file_buffer_[kMaxPutFileSize + 1] = {};
-  uint8_t run_buffer_[kMaxPutFileSize] = {};
+  uint8_t file_buffer_[kMaxPutFileSize + 1];
+  uint8_t run_buffer_[kMaxPutFileSize];
 };
 
 // Reads up to size bytes of the host file name in the current folder into

@@ -56,12 +56,13 @@ int32_t PlaceSet::FindOverlap(const SectorPlace& place, int32_t except) const {
 
 bool PlaceSet::Contains(const SectorPlace& place, int32_t owner) const {
   const Member wanted = {place.offset, place.file, owner};
-  return std::binary_search(
-      members_, members_ + count_, wanted, [](const Member& a, const Member& b) {
-        if (a.file != b.file) return a.file < b.file;
-        if (a.offset != b.offset) return a.offset < b.offset;
-        return a.owner < b.owner;
-      });
+  return std::binary_search(members_, members_ + count_, wanted,
+                            [](const Member& a, const Member& b) {
+                              if (a.file != b.file) return a.file < b.file;
+                              if (a.offset != b.offset)
+                                return a.offset < b.offset;
+                              return a.owner < b.owner;
+                            });
 }
 
 void CollectCoveredSectors(D88Image* image, const uint8_t* catalogue,
@@ -165,8 +166,7 @@ void FreeSpace::Find(D88Image* image, const bool* disks,
 
 bool FreeSpace::IsFree(int32_t disk, int32_t slot) const {
   const int32_t index = SlotIndex(disk, slot);
-  return index >= 0 && sectors_[index] != kNoSector &&
-         !taken_[sectors_[index]];
+  return index >= 0 && sectors_[index] != kNoSector && !taken_[sectors_[index]];
 }
 
 const SectorPlace& FreeSpace::Place(int32_t disk, int32_t slot) const {

@@ -193,9 +193,9 @@ class FreeSpace {
   int32_t row_count_ = 0;
   // For each row and slot: the free sector it is (an index into taken_),
   // or kNoSector, and where it lies.
-  int32_t sectors_[kMaxDisks * kDiskSlots] = {};
-  SectorPlace places_[kMaxDisks * kDiskSlots] = {};
-  bool taken_[kMaxDisks * kDiskSlots] = {};
+  int32_t sectors_[kMaxDisks * kDiskSlots];
+  SectorPlace places_[kMaxDisks * kDiskSlots];
+  bool taken_[kMaxDisks * kDiskSlots];
 };
 
 }  // namespace d88

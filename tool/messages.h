@@ -97,15 +97,15 @@ enum class MessageId : uint8_t {
   kPutTooLarge,          // a file larger than an entry holds
   kPutIsImage,           // a file of the folder that is one of the images
   kPutNoRoom,            // no free run is long enough for a file
-  kNameNotCp932,  // a new name with no code page 932 spelling; %2 says
-                  // what was refused (kCannotAdd, kCannotRenameTo)
-  kNameEmpty,     // an empty new name
-  kNameTooLong,   // a new name longer than 9 bytes
-  kNameSpace,     // a new name holding a space
-  kNameControl,   // a new name holding a control character
-  kNameDotFirst,  // a new name beginning with '.'
-  kNameChanges,   // d88extract would write another name
-  kNameTaken,     // another entry's name gives the same file
+  kNameNotCp932,         // a new name with no code page 932 spelling; %2 says
+                         // what was refused (kCannotAdd, kCannotRenameTo)
+  kNameEmpty,            // an empty new name
+  kNameTooLong,          // a new name longer than 9 bytes
+  kNameSpace,            // a new name holding a space
+  kNameControl,          // a new name holding a control character
+  kNameDotFirst,         // a new name beginning with '.'
+  kNameChanges,          // d88extract would write another name
+  kNameTaken,            // another entry's name gives the same file
   kAddTaken,             // --add: an entry already writes this file
   kAddNoEntry,           // --add: no entry is free
   kPutNothingWritten,    // files were refused
@@ -117,24 +117,24 @@ enum class MessageId : uint8_t {
   kCannotAdd,            // what was refused, inside another message
   kCannotDelete,
   kCannotRename,
-  kCannotRenameTo,       // %3 is the entry renamed
-  kEntryEmpty,           // an empty ENTRY
-  kEntryNotFound,        // no entry in use has the name ENTRY
-  kEntryNoNumber,        // "#N" past the last entry
-  kEntryUnused,          // "#N" of an unused entry
-  kEntryAmbiguous,       // a rename's ENTRY that several entries have
-  kEntryDeletedToo,      // a rename of an entry deleted in the same run
-  kEntryRenamedTwice,    // two renames of one entry
-  kPutNoRoomShared,      // no room, and its run is shared with an entry
-  kPutNoRoomCatalogue,   // no room, and its run is shared with the catalogue
-  kPutUnsafeLayout,      // planned writes would overlap
-  kOutputCount,          // not one -o for each image file
-  kOutputStandard,       // -o -
-  kOutputCannotWrite,    // an -o path that cannot be written; the reason
-  kOutputIsImage,        // an -o naming another image being read
-  kOutputTwice,          // the same -o file twice
-  kRenameNoSlash,        // --rename without ENTRY/NEW
-  kTooManyEdits,         // more edits than fit
+  kCannotRenameTo,      // %3 is the entry renamed
+  kEntryEmpty,          // an empty ENTRY
+  kEntryNotFound,       // no entry in use has the name ENTRY
+  kEntryNoNumber,       // "#N" past the last entry
+  kEntryUnused,         // "#N" of an unused entry
+  kEntryAmbiguous,      // a rename's ENTRY that several entries have
+  kEntryDeletedToo,     // a rename of an entry deleted in the same run
+  kEntryRenamedTwice,   // two renames of one entry
+  kPutNoRoomShared,     // no room, and its run is shared with an entry
+  kPutNoRoomCatalogue,  // no room, and its run is shared with the catalogue
+  kPutUnsafeLayout,     // planned writes would overlap
+  kOutputCount,         // not one -o for each image file
+  kOutputStandard,      // -o -
+  kOutputCannotWrite,   // an -o path that cannot be written; the reason
+  kOutputIsImage,       // an -o naming another image being read
+  kOutputTwice,         // the same -o file twice
+  kRenameNoSlash,       // --rename without ENTRY/NEW
+  kTooManyEdits,        // more edits than fit
   kCount,
 };
 

@@ -44,8 +44,7 @@ port::Status ResolveOutput(const char* path, char* resolved, size_t size) {
   if (!status.ok()) return status;
   const size_t used = std::strlen(resolved);
   const bool separated = used > 0 && port::IsPathSeparator(resolved[used - 1]);
-  if (std::snprintf(resolved + used, size - used, "%s%s",
-                    separated ? "" : "/",
+  if (std::snprintf(resolved + used, size - used, "%s%s", separated ? "" : "/",
                     name) >= static_cast<int>(size - used)) {
     return port::Status::Own(port::Operation::kInspect,
                              port::OwnReason::kNoTemporaryName);
@@ -81,8 +80,8 @@ int Put::CheckImageFiles() {
       messages.Say(MessageId::kPutNotAFile, {MessageArg::User(target.path)});
       return 1;
     }
-    status = port::ResolvePath(target.path, target.resolved,
-                               sizeof target.resolved);
+    status =
+        port::ResolvePath(target.path, target.resolved, sizeof target.resolved);
     if (!status.ok()) {
       messages.Say(MessageId::kPutCannotWriteBack,
                    {MessageArg::User(target.path), MessageArg::Reason(status)});
@@ -140,12 +139,13 @@ int Put::CheckOutputs() {
     target.output_path = output;
     target.output_exists = port::GetFileInfo(output, &info).ok();
     target.output_info = info;
-    target.in_place = target.output_exists && info.identity == target.info.identity;
+    target.in_place =
+        target.output_exists && info.identity == target.info.identity;
     for (int32_t j = 0; j < file_count_ && target.output_exists; ++j) {
       if (j != i && info.identity == targets_[j].info.identity) {
-        messages.Say(MessageId::kOutputIsImage,
-                     {MessageArg::User(output),
-                      MessageArg::User(targets_[j].path)});
+        messages.Say(
+            MessageId::kOutputIsImage,
+            {MessageArg::User(output), MessageArg::User(targets_[j].path)});
         return 1;
       }
     }
@@ -262,9 +262,9 @@ int Put::EnterFolder() {
   if (options_->folder == nullptr) return 0;
   const port::Status entered = port::ChangeFolder(options_->folder);
   if (entered.ok()) return 0;
-  messages_->Say(MessageId::kPutCannotEnter,
-                 {MessageArg::User(options_->folder),
-                  MessageArg::Reason(entered)});
+  messages_->Say(
+      MessageId::kPutCannotEnter,
+      {MessageArg::User(options_->folder), MessageArg::Reason(entered)});
   return 1;
 }
 
@@ -274,10 +274,10 @@ void Put::SayRefusal(const PlannedEdit& edit) {
   DecodeCatalogueEntry(edit.old_bytes, &old);
   const MessageArg entry_name = MessageArg::Name(old.name);
   // What the refused edit would have done, said in the message.
-  const MessageId doing = edit.action == EditAction::kAdd ? MessageId::kCannotAdd
-                          : edit.action == EditAction::kDelete
-                              ? MessageId::kCannotDelete
-                              : MessageId::kCannotRename;
+  const MessageId doing =
+      edit.action == EditAction::kAdd      ? MessageId::kCannotAdd
+      : edit.action == EditAction::kDelete ? MessageId::kCannotDelete
+                                           : MessageId::kCannotRename;
   const MessageArg what = MessageArg::Message(doing);
   // The name a name refusal is about, "''" when empty: the file of a put or
   // add, a rename's new name, of which it says what the entry was called.

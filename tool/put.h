@@ -30,8 +30,8 @@ struct PutOptions {
   // from where the program started; none: each image in place.
   const char* const* outputs = nullptr;
   int32_t output_count = 0;
-  bool backup = false;        // keep each file replaced as NAME~
-  bool dry_run = false;       // plan and say so, change nothing
+  bool backup = false;                // keep each file replaced as NAME~
+  bool dry_run = false;               // plan and say so, change nothing
   bool ignore_write_protect = false;  // write disks marked write-protected
 };
 
@@ -69,9 +69,9 @@ class Put {
   EditPlan plan_;
   EditCommit commit_;
   int32_t file_count_ = 0;
-  ImageTarget targets_[kMaxDisks] = {};
-  port::FileIdentity identities_[kMaxDisks] = {};
-  uint8_t catalogue_[kCatalogueSize] = {};
+  ImageTarget targets_[kMaxDisks];
+  port::FileIdentity identities_[kMaxDisks];
+  uint8_t catalogue_[kCatalogueSize];
 };
 
 // Runs d88put once with options, through a Put of static storage.
