@@ -142,7 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     WriteFile(work + "/" + name, changed);
   }
-  const char* added[] = {"NEW"};
   const bool add = next() % 4 == 0 && extracted.count("NEW") == 0;
   if (add) WriteFile(work + "/NEW", Bytes(1 + next() % 2500, 0x4E));
   const Folder edited = ReadFolder(work);
@@ -158,8 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.images = images;
   options.image_count = 1;
   options.folder = work.c_str();
-  options.added = added;
-  options.added_count = add ? 1 : 0;
+  static d88::EditList* edits = new d88::EditList();
+  edits->Clear();
+  if (add) edits->Add(d88::EditKind::kAdd, "NEW");
+  options.edits = edits;
   options.ignore_write_protect = (next() & 1) != 0;
   const int status = d88::RunPut(options, &out, put_messages);
   if (chdir(home) != 0) std::abort();

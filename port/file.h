@@ -186,6 +186,11 @@ Status MakeFolder(const char* path);
 // '/' and the backslash on Windows.
 bool IsPathSeparator(char c);
 
+// Host: the separator ResolvePath puts between folders, and so the one to
+// join a name to a path it made: '/', or the backslash on Windows, whose
+// long paths take no other.
+char PathSeparator();
+
 // Host: true when status says a file of the name already exists.
 bool IsAlreadyExists(const Status& status);
 

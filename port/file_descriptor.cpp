@@ -192,6 +192,8 @@ Status MakeFolder(const char* path) {
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
+char PathSeparator() { return '/'; }
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kErrno, EEXIST);
 }

@@ -380,6 +380,8 @@ Status MakeFolder(const char* path) {
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+char PathSeparator() { return '\\'; }
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kSystem, ERROR_FILE_EXISTS) ||
          status.Is(Status::Source::kSystem, ERROR_ALREADY_EXISTS);

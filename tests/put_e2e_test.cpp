@@ -1150,12 +1150,13 @@ TEST_F(PutTest, AddsPastTheLastFreeEntryAreRefusedAndCounted) {
   const RunResult run = Put(args);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("d88put: N111: cannot add: every catalogue entry is "
-                         "in use\n"),
+  EXPECT_NE(run.err.find(Lines("d88put: N111: cannot add: every catalogue "
+                               "entry is in use\n")),
             std::string::npos);
   EXPECT_NE(run.err.find("d88put: N149: cannot add"), std::string::npos);
-  EXPECT_NE(run.err.find("d88put: 39 edit(s) refused; nothing written\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.err.find(Lines("d88put: 39 edit(s) refused; nothing written\n")),
+      std::string::npos);
   ExpectImagesUnchanged();
   args.resize(111);
   EXPECT_EQ(Put(args).status, 0);
@@ -1184,7 +1185,8 @@ TEST_F(PutTest, TracksZeroAndOneOfDiskAAreNeverFree) {
                   "FILE       DISK:00 TRK:02 SEC:01 SIZE:400 in place\n"));
   const RunResult info =
       RunTool("d88info", {"image.d88"}, dir_.path(), InEnglish());
-  EXPECT_NE(info.out.find("   0     0            0\n"), std::string::npos)
+  EXPECT_NE(info.out.find(Lines("   0     0            0\n")),
+            std::string::npos)
       << info.out;
 }
 

@@ -98,12 +98,14 @@ const char* NameProblemText(NameProblem problem) {
 RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
                    int32_t r, int32_t n, uint8_t* buffer, int32_t total) {
   if (total <= 0) return {RunEnd::kEmpty, 0};
-  // An earlier, longer entry must not show through where this run stops.
-  std::memset(buffer, 0, static_cast<size_t>(total));
   RunStop stop;
   const int32_t bytes =
       image->ReadSectors(track, c, h, r, n, buffer, total, &stop);
   if (bytes == total) return {RunEnd::kComplete, bytes};
+  // An earlier, longer entry must not show through where this run stops;
+  // the sector it stopped at keeps what it gave.
+  const int32_t kept = bytes + stop.last_got;
+  std::memset(buffer + kept, 0, static_cast<size_t>(total - kept));
   // Where the run stopped says why.
   switch (stop.end) {
     case LookupEnd::kFound:

@@ -82,6 +82,12 @@ class EditList {
   // list.
   AddResult Add(EditKind kind, const char* argument);
 
+  // Forgets every edit, for another command line.
+  void Clear() {
+    count_ = 0;
+    used_ = 0;
+  }
+
   int32_t count() const { return count_; }
   const Edit* edits() const { return edits_; }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "port/file.h"
+#include "port/text.h"
 #include "tool/catalogue.h"
 #include "tool/edit_layout.h"
 
@@ -44,7 +45,9 @@ port::Status ResolveOutput(const char* path, char* resolved, size_t size) {
   if (!status.ok()) return status;
   const size_t used = std::strlen(resolved);
   const bool separated = used > 0 && port::IsPathSeparator(resolved[used - 1]);
-  if (std::snprintf(resolved + used, size - used, "%s%s", separated ? "" : "/",
+  const char separator[2] = {port::PathSeparator(), '\0'};
+  if (std::snprintf(resolved + used, size - used, "%s%s",
+                    separated ? "" : separator,
                     name) >= static_cast<int>(size - used)) {
     return port::Status::Own(port::Operation::kInspect,
                              port::OwnReason::kNoTemporaryName);
@@ -150,7 +153,7 @@ int Put::CheckOutputs() {
       }
     }
     for (int32_t j = 0; j < i; ++j) {
-      if (std::strcmp(targets_[j].output, target.output) == 0 ||
+      if (port::SameHostName(targets_[j].output, target.output) ||
           (target.output_exists && targets_[j].output_exists &&
            targets_[j].output_info.identity == info.identity)) {
         messages.Say(MessageId::kOutputTwice, {MessageArg::User(output)});
