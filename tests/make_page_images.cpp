@@ -167,11 +167,13 @@ int main(int argc, char** argv) {
       !d88test::WriteBytes(folder + "/damaged.d88", Damaged()) ||
       !WriteLarge(folder + "/large.d88") ||
       !d88test::WriteBytes(folder + "/hostile.d88", Hostile()) ||
-      !d88test::WriteBytes(folder + "/GAME.D88",
-                           TwoDisks({{"GAME.D88", 0, 2, 1, 2}, {"OTHER", 1, 4, 1, 1}},
-                                    "GAME A", "GAME B")) ||
-      !d88test::WriteBytes(folder + "/pk.d88",
-                           TwoDisks({{"ZIPPED", 0, 2, 1, 2}}, "PK\x03\x04 DISK A", "DISK B")) ||
+      !d88test::WriteBytes(
+          folder + "/GAME.D88",
+          TwoDisks({{"GAME.D88", 0, 2, 1, 2}, {"OTHER", 1, 4, 1, 1}}, "GAME A",
+                   "GAME B")) ||
+      !d88test::WriteBytes(
+          folder + "/pk.d88",
+          TwoDisks({{"ZIPPED", 0, 2, 1, 2}}, "PK\x03\x04 DISK A", "DISK B")) ||
       !d88test::WriteBytes(folder + "/gz.d88",
                            TwoDisks({{"GZIPPED", 0, 2, 1, 2}},
                                     "\x1F\x8B\x08\x08 DISK A", "DISK B")) ||

@@ -48,17 +48,24 @@ function step(what) {
 
 // --- Images -------------------------------------------------------------------
 
-// Measured in chromium's worker: a FileReaderSync read costs about a
-// millisecond whatever its size up to 64 KiB, and each MiB beyond that about
-// 3 ms more. The programs ask for single headers (16 bytes) far apart, or
-// for 64 KiB blocks. So a read from the file starts at 64 KiB and, while the
-// program goes on forward from where the last read ended, each next one
-// reads twice as far ahead, up to 16 MiB: a walk through the whole file pays
-// per byte, not per header. What the program asked for (up to 64 KiB a
-// read) is kept apart, so that the next run, which asks for the same bytes,
-// finds them even where the blocks around them are gone.
+// Measured in chromium's worker (web/test/read_profile.mjs): a FileReaderSync
+// read costs about a millisecond whatever its size up to 64 KiB, and each
+// MiB beyond that 2 to 4 ms more. The programs ask for single headers (16
+// bytes) far apart, or for 64 KiB blocks where headers lie close together,
+// one after the other along a walk of up to 1 MiB. So a read from the file
+// takes 64 KiB for a header and a walk's 1 MiB and a block for a block; and
+// while the program goes on forward from where the last read ended, the
+// next one reads half as far again as the run has come, up to 16 MiB: a
+// walk through the whole file pays per byte, not per header, and a run that
+// ends wastes at most a third of what was read. A small file is read whole
+// at once. What the program asked for (up to 64 KiB a read) is kept apart,
+// so that the next run, which asks for the same bytes, finds them even
+// where the blocks around them are gone.
 const UNIT = 64 << 10;
+const MIN_READ_AHEAD = 256 << 10;
+const BLOCK_READ_AHEAD = (1 << 20) + UNIT;
 const MAX_READ_AHEAD = 16 << 20;
+const SMALL_FILE = 4 << 20;
 const BLOCK_BUDGET = 64 << 20;
 const PIECE_LIMIT = 64 << 10;
 const PIECE_BUDGET = 128 << 20;
@@ -72,7 +79,7 @@ class BlobSource {
     this.blockBytes = 0;
     this.pieces = new Map();   // "offset,length" -> bytes, the most recent last
     this.pieceBytes = 0;
-    this.readAhead = UNIT;
+    this.runStart = -1;
     this.lastStart = -1;
     this.lastEnd = -1;
     this.fetched = 0;
@@ -117,12 +124,21 @@ class BlobSource {
   }
 
   fetch(at, end) {
-    const start = Math.floor(at / UNIT) * UNIT;
-    const onward = this.lastEnd >= 0 && start >= this.lastStart &&
-                   start <= this.lastEnd + this.readAhead;
-    this.readAhead = onward ? Math.min(this.readAhead * 2, MAX_READ_AHEAD) : UNIT;
-    const stop = Math.min(Math.max(start + this.readAhead, Math.ceil(end / UNIT) * UNIT),
-                          this.size);
+    let start = Math.floor(at / UNIT) * UNIT;
+    let stop;
+    if (this.size <= SMALL_FILE) {
+      start = 0;
+      stop = this.size;
+    } else {
+      const onward = this.lastEnd >= 0 && start >= this.lastStart &&
+                     start <= this.lastEnd + (this.lastEnd - this.lastStart);
+      if (!onward) this.runStart = start;
+      const ahead = onward
+        ? Math.min(Math.max(Math.ceil((start - this.runStart) / 2 / UNIT) * UNIT, MIN_READ_AHEAD),
+                   MAX_READ_AHEAD)
+        : end - at >= UNIT ? BLOCK_READ_AHEAD : UNIT;
+      stop = Math.min(Math.max(start + ahead, Math.ceil(end / UNIT) * UNIT), this.size);
+    }
     const bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(start, stop)));
     if (bytes.length !== stop - start) throw new Error('the file changed while it was read');
     this.fetched += bytes.length;
