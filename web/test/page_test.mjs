@@ -8,11 +8,11 @@
 //
 // node page_test.mjs --page d88extract.html --modules NODE_MODULES
 //   --tools NATIVE_BUILD --sample sample.d88 --make-images make_page_images
-//   --out FOLDER_FOR_SCREENSHOTS
+//   --out FOLDER_FOR_SCREENSHOTS [--real-images FOLDER]
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
   writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -30,6 +30,7 @@ const { values: options } = parseArgs({
     sample: { type: 'string' },
     'make-images': { type: 'string' },
     out: { type: 'string' },
+    'real-images': { type: 'string', default: '' },
     browser: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
   },
 });
@@ -510,6 +511,25 @@ test('a disk of another system: what track 1 holds and what the catalogue needs'
                'Track 1 of Disk A holds 16 sectors of 256 bytes (numbered 1–16).' +
                'A disk whose track 1 holds no sector of that size was most likely ' +
                'formatted for another system: its files are not catalogued this way.');
+  assert.equal(native.status,
+               'Nothing was extracted: the catalogue of Disk A cannot be read (see why below).');
+  await page.context().close();
+});
+
+test('real disks of other systems, joined: the same diagnosis', async (t) => {
+  const names = ['disk-a-hubasic-2d.d88', 'disk-b-cpm-2d.d88'];
+  const found = names.map((name) => join(options['real-images'], name));
+  if (options['real-images'] === '' || !found.every((path) => existsSync(path))) {
+    t.skip(`no real images in ${options['real-images'] || '(no folder given)'}`);
+    return;
+  }
+  const path = join(scratch, 'two-disks.d88');
+  writeFileSync(path, Buffer.concat(found.map((one) => readFileSync(one))));
+  const page = await openPage();
+  await give(page, [path]);
+  const native = await expectWholeRun(page, [path], ['two-disks.d88'], 'two-disks.zip');
+  assert.match(await page.textContent('#diagnosis'),
+               /Track 1 of Disk A holds 16 sectors of 256 bytes \(numbered 1–16\)\./);
   assert.equal(native.status,
                'Nothing was extracted: the catalogue of Disk A cannot be read (see why below).');
   await page.context().close();
