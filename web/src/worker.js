@@ -49,8 +49,9 @@ function step(what) {
 // --- Images -------------------------------------------------------------------
 
 // Measured in chromium's worker (web/test/read_profile.mjs): a FileReaderSync
-// read costs about a millisecond whatever its size up to 64 KiB, and each
-// MiB beyond that 2 to 4 ms more. The programs ask for single headers (16
+// read costs half a millisecond to a millisecond whatever its size up to
+// 64 KiB, and each MiB beyond that 1 to 4 ms more, by how busy the machine
+// is. The programs ask for single headers (16
 // bytes) far apart, or for 64 KiB blocks where headers lie close together,
 // one after the other along a walk of up to 1 MiB. So a read from the file
 // takes 64 KiB for a header and a walk's 1 MiB and a block for a block; and
