@@ -51,17 +51,17 @@ function step(what) {
 // Measured in chromium's worker (web/test/read_profile.mjs): a FileReaderSync
 // read costs half a millisecond to a millisecond whatever its size up to
 // 64 KiB, and each MiB beyond that 1 to 4 ms more, by how busy the machine
-// is. The programs ask for single headers (16
-// bytes) far apart, or for 64 KiB blocks where headers lie close together,
-// one after the other along a walk of up to 1 MiB. So a read from the file
-// takes 64 KiB for a header and a walk's 1 MiB and a block for a block; and
-// while the program goes on forward from where the last read ended, the
-// next one reads half as far again as the run has come, up to 16 MiB: a
-// walk through the whole file pays per byte, not per header, and a run that
-// ends wastes at most a third of what was read. A small file is read whole
-// at once. What the program asked for (up to 64 KiB a read) is kept apart,
-// so that the next run, which asks for the same bytes, finds them even
-// where the blocks around them are gone.
+// is. The programs ask for single headers (16 bytes) far apart, or for
+// 64 KiB blocks where headers lie close together, one after the other along
+// a walk of up to 1 MiB. So a read from the file takes 64 KiB for a header
+// and a walk's 1 MiB and a block for a block; and while the program goes on
+// forward from where the last read ended, the next one reads half as far
+// again as the run has come, up to 16 MiB: a walk through the whole file
+// pays per byte, not per header, and a run that ends wastes at most a third
+// of what was read. A small file is read whole at once. What the program
+// asked for (up to 64 KiB a read) is kept apart, so that the next run, which
+// asks for the same bytes, finds them even where the blocks around them are
+// gone.
 const UNIT = 64 << 10;
 const MIN_READ_AHEAD = 256 << 10;
 const BLOCK_READ_AHEAD = (1 << 20) + UNIT;
