@@ -65,9 +65,10 @@ async function bundle(entry, modules) {
 }
 
 const base64 = (path) => readFileSync(path).toString('base64');
+// Every program by the name it runs under; the worker runs any of them.
+const programs = { d88extract: base64(options.extract), d88info: base64(options.info) };
 const workerSource = await bundle('worker.js', {
-  'd88-programs': `export const EXTRACT_WASM = ${JSON.stringify(base64(options.extract))};\n` +
-                  `export const INFO_WASM = ${JSON.stringify(base64(options.info))};\n`,
+  'd88-programs': `export const PROGRAMS = ${JSON.stringify(programs)};\n`,
 });
 const pageScript = await bundle('page.js', {
   'd88-worker-source': `export default ${JSON.stringify(workerSource)};\n`,

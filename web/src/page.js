@@ -4,31 +4,20 @@
 // programs, and shows what they report. Everything shown comes from the
 // programs' own output (d88info --json, d88extract's listing, messages and
 // files); nothing here reads the image format.
+//
+// Names scripts and tests rely on, kept stable: #file-input; aria-busy on
+// the body, "true" from the event that starts an action until its result
+// shows; tr[data-entry="N"] per catalogue entry in use, holding .preview;
+// #zip; #preview; #status.
 
 import workerSource from 'd88-worker-source';
 
 const $ = (id) => document.getElementById(id);
 
-// What the programs' messages mean, for readers of English.
-const GLOSSES = [
-  ['ファイルをオープンできません.', 'The image cannot be opened.'],
-  ['Disk AとDisk Bが連結したイメージを使用してください.',
-   'Give an image that holds Disk A and Disk B: fewer than two disks were found.'],
-  ['カタログを読み込めません.',
-   'The catalogue cannot be read whole: the entries listed are those read.'],
-  ['ファイルの一部を読み込めません.',
-   'The file is written at full length, but its run stopped early and the rest is zeros.'],
-  ['ファイルを読み込めません.',
-   'None of the file’s data can be read, so no file is written.'],
-  ['ファイル名が正しくありません.',
-   'The name is not a plain file name, so the file is left out.'],
-  ['ファイルを書き込めません.', 'The file could not be written.'],
-];
-
 let worker = null;
 let busy = false;
 let busyTimer = 0;
-let state = null;     // {order, report, extracted}
+let state = null;     // {order, paths, report, extracted}
 let notes = [];       // what was done to the files before the programs ran
 
 // --- The worker ---------------------------------------------------------------
@@ -57,11 +46,19 @@ function handle(message) {
     case 'unpacked':
       notes.push(`${message.name} was packed with gzip: unpacked it to ${formatBytes(message.size)}.`);
       break;
+    case 'not-packed':
+      notes.push(`${message.name} begins as packed data does, but reads as a D88 image: ` +
+                 'read it as one.');
+      break;
     case 'refused': showRefused(message); break;
     case 'report': showReport(message); break;
     case 'extracted': showExtracted(message); break;
-    case 'file': saveFile(message.name, message.bytes); break;
-    case 'zip': saveFile(zipName(), message.bytes, 'application/zip'); break;
+    case 'file': received(message); break;
+    case 'ran': ran(message); break;
+    case 'zip':
+      saveFile(zipName(), message.bytes, 'application/zip');
+      say(`Saved every extracted file in ${zipName()}.`);
+      break;
     case 'failed':
       showAlert(['Something went wrong while running the programs:', message.detail]);
       break;
@@ -83,9 +80,7 @@ function setBusy(on, what = 'Working') {
   }
   document.body.setAttribute('aria-busy', on ? 'true' : 'false');
   if (on) {
-    $('progress-label').textContent = what;
-    $('progress').removeAttribute('value');
-    $('progress-text').textContent = '';
+    showProgress({ what, done: 0, total: 0 });
     // Small images take no time: a bar that flashes would only distract.
     busyTimer = setTimeout(() => { $('busy').hidden = false; }, 300);
   } else {
@@ -101,6 +96,10 @@ function showProgress({ what, done, total }) {
     $('progress-text').textContent = what === 'Extracting'
       ? `entry ${done} of ${total}`
       : `${formatBytes(done)} of ${formatBytes(total)}`;
+  } else {
+    // A step with no figures yet: the bar moves without a value.
+    $('progress').removeAttribute('value');
+    $('progress-text').textContent = '';
   }
 }
 
@@ -115,6 +114,8 @@ function formatBytes(n) {
   }
   return `${value.toFixed(value < 10 ? 1 : 0)} ${units[unit]}`;
 }
+
+const plural = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 
 // --- Opening ------------------------------------------------------------------
 
@@ -135,7 +136,7 @@ function open(given) {
 function clearResults() {
   state = null;
   for (const id of ['disks-section', 'catalogue-section', 'messages-section',
-                    'listing-section', 'alert', 'left-out']) {
+                    'listing-section', 'preview-section', 'alert', 'left-out']) {
     $(id).hidden = true;
   }
   $('status').textContent = '';
@@ -173,20 +174,26 @@ function element(tag, attributes = {}, ...children) {
   return node;
 }
 
+// eslint-disable-next-line no-control-regex
 const CONTROL_OR_BAD = /[\u0000-\u001f\u007f\ufffd]/;
 
 function hexBytes(hex) {
   return hex.match(/../g)?.join(' ').toUpperCase() ?? '';
 }
 
-// A name as the table shows it: the text, or its bytes in hexadecimal when
-// it does not decode or holds control characters.
-function nameCell(name, hex, tag = 'td') {
-  if (!CONTROL_OR_BAD.test(name)) return element(tag, {}, name);
-  return element(tag, {},
-    element('span', { class: 'hex', title: 'bytes of a name that does not decode' },
-            hexBytes(hex)),
-    element('span', { class: 'note' }, ' (bytes)'));
+// A name as the tables and messages show it: the text, or its bytes in
+// hexadecimal when it does not decode or holds control characters.
+function nameNodes(name, hex) {
+  if (!CONTROL_OR_BAD.test(name)) return [name];
+  return [element('span', { class: 'hex', title: 'the bytes of a name that cannot be shown as text' },
+                  hexBytes(hex)),
+          element('span', { class: 'note' }, ' (bytes)')];
+}
+
+const nameText = (name, hex) => (CONTROL_OR_BAD.test(name) ? `${hexBytes(hex)} (bytes)` : name);
+
+function cell(label, attributes, ...children) {
+  return element('td', { 'data-label': label, ...attributes }, ...children);
 }
 
 function diskLetter(index) {
@@ -206,10 +213,11 @@ function verdictText(entry) {
 }
 
 function showReport(message) {
-  const { report, order, sizes, reason } = message;
-  state = { order, report, extracted: null };
+  const { report, order, paths, sizes, reason } = message;
+  state = { order, paths, report, extracted: null };
   $('alert').hidden = true;
   $('listing-section').hidden = true;
+  $('preview-section').hidden = true;
   if (report === null) {
     // d88info could not even open an image.
     say('');
@@ -253,8 +261,6 @@ function showTooFewDisks(report, order, sizes) {
       if (i !== disk.file) lines.push(`${other} is not a D88 image: no disk was found in it.`);
     });
   }
-  lines.push('d88extract says: Disk AとDisk Bが連結したイメージを使用してください. ' +
-             '(Give an image that holds Disk A and Disk B.)');
   showAlert(lines);
 }
 
@@ -275,97 +281,332 @@ function showDisks(report, order, reason) {
       `Disk A is ${order[0]} (${why}); Disk B is ${order[1]}.`;
   }
   const rows = report.disks.map((disk) => element('tr', {},
-    element('td', {}, diskLetter(disk.index)),
-    element('td', {}, order[disk.file] ?? ''),
-    disk.readable ? nameCell(disk.name, disk.name_hex) : element('td', { class: 'lost' }, 'header cannot be read'),
-    element('td', {}, disk.readable ? `${disk.media} (0x${disk.media_type.toString(16).padStart(2, '0').toUpperCase()})` : ''),
-    element('td', { class: 'number' }, disk.readable ? String(disk.tracks.length) : ''),
-    element('td', { class: 'number' }, disk.readable ? String(disk.size) : '')));
+    cell('Disk', {}, diskLetter(disk.index)),
+    cell('File', { class: 'wrap' }, order[disk.file] ?? ''),
+    disk.readable ? cell('Name', { class: 'wrap' }, ...nameNodes(disk.name, disk.name_hex))
+      : cell('Name', { class: 'lost' }, 'header cannot be read'),
+    cell('Media', {}, disk.readable ? `${disk.media} (0x${disk.media_type.toString(16).padStart(2, '0').toUpperCase()})` : ''),
+    cell('Tracks', { class: 'number' }, disk.readable ? String(disk.tracks.length) : ''),
+    cell('Size (bytes)', { class: 'number' }, disk.readable ? String(disk.size) : '')));
   $('disks').tBodies[0].replaceChildren(...rows);
+}
+
+// "1-16" for 1, 2, ..., 16; runs of numbers that count up by one as ranges.
+function ranges(numbers) {
+  const parts = [];
+  for (let i = 0; i < numbers.length;) {
+    let j = i;
+    while (j + 1 < numbers.length && numbers[j + 1] === numbers[j] + 1) ++j;
+    parts.push(j > i ? `${numbers[i]}–${numbers[j]}` : String(numbers[i]));
+    i = j + 1;
+  }
+  return parts.join(', ');
+}
+
+// What track 1 of Disk A holds, in words: its sectors by size.
+function describeTrack(track) {
+  if (!track.disk_readable) return 'The header of Disk A cannot be read.';
+  if (!track.present) return 'Disk A has no track 1 at all.';
+  if (track.ids.length === 0) return 'Track 1 of Disk A holds no sectors.';
+  const groups = new Map();
+  for (const id of track.ids) {
+    const key = `${id.length}`;
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(id.r);
+  }
+  const parts = [...groups].map(([length, numbers]) =>
+    `${plural(numbers.length, 'sector')} of ${Number(length).toLocaleString('en')} bytes ` +
+    `(numbered ${ranges(numbers)})`);
+  return `Track 1 of Disk A holds ${track.more ? 'more than ' : ''}` +
+         `${parts.join(' and ')}.`;
+}
+
+// Why the catalogue cannot be read, in plain words: what it needs, and what
+// track 1 holds instead.
+function showDiagnosis(catalogue) {
+  const box = $('diagnosis');
+  if (catalogue.complete) {
+    box.hidden = true;
+    return;
+  }
+  const { needs } = catalogue;
+  const sectors = needs.sectors.join(' and ');
+  const lines = [
+    `The catalogue of Disk A cannot be read whole (${catalogue.reason}). It needs ` +
+    `sectors ${sectors} of track ${needs.track}, ${needs.length.toLocaleString('en')} bytes each.`,
+    describeTrack(catalogue.track),
+  ];
+  const matching = catalogue.track.ids.filter((id) => id.length === needs.length);
+  if (catalogue.bytes_read === 0 && catalogue.track.present && matching.length === 0) {
+    lines.push('A disk whose track 1 holds no sector of that size was most likely ' +
+               'formatted for another system: its files are not catalogued this way.');
+  }
+  box.replaceChildren(...lines.map((line) => element('p', {}, line)));
+  box.hidden = false;
 }
 
 function showCatalogue(report) {
   $('catalogue-section').hidden = false;
   const catalogue = report.catalogue;
   const used = report.entries.length;
-  $('catalogue-summary').textContent = catalogue.complete
-    ? `${used} of 118 entries in use.`
-    : `The catalogue cannot be read whole (${catalogue.reason}; ${catalogue.bytes_read} of 2048 bytes read): ` +
-      `${used} of 118 entries in use in what was read.`;
+  if (catalogue.complete) {
+    $('catalogue-summary').textContent = `${plural(used, 'entry', 'entries')} in use.`;
+  } else {
+    const whole = catalogue.needs.length * catalogue.needs.sectors.length;
+    $('catalogue-summary').textContent =
+      `The catalogue cannot be read whole (${catalogue.reason}; ` +
+      `${catalogue.bytes_read} of ${whole} bytes read): ` +
+      `${plural(used, 'entry', 'entries')} in use in what was read.`;
+  }
+  showDiagnosis(catalogue);
   const rows = report.entries.map((entry) => {
-    const row = element('tr', { 'data-entry': String(entry.index) },
-      element('td', { class: 'number' }, String(entry.index)),
-      nameCell(entry.name, entry.name_hex),
-      element('td', {}, diskLetter(entry.disk)),
-      element('td', { class: 'number' }, String(entry.track)),
-      element('td', { class: 'number' }, String(entry.sector)),
-      element('td', { class: 'number' }, String(entry.size)),
-      element('td', { class: entry.verdict === 'ok' ? '' : 'lost' }, verdictText(entry)),
-      element('td', { class: 'file' }, element('span', { class: 'note' }, '…')));
-    return row;
+    const preview = element('button', { type: 'button', class: 'preview',
+      'aria-label': `Preview entry ${entry.index}` }, 'Preview');
+    preview.addEventListener('click', () => askPreview(entry));
+    return element('tr', { 'data-entry': String(entry.index) },
+      cell('Entry', { class: 'number' }, String(entry.index)),
+      cell('Name', { class: 'wrap' }, ...nameNodes(entry.name, entry.name_hex)),
+      cell('Disk', {}, diskLetter(entry.disk)),
+      cell('Track', { class: 'number' }, String(entry.track)),
+      cell('Sector', { class: 'number' }, String(entry.sector)),
+      cell('Size (bytes)', { class: 'number' }, String(entry.size)),
+      cell('Verdict', { class: entry.verdict === 'ok' ? 'wrap' : 'wrap lost' }, verdictText(entry)),
+      cell('File', { class: 'actions' }, element('span', { class: 'file' },
+        element('span', { class: 'note' }, '…')), preview));
   });
   $('catalogue').tBodies[0].replaceChildren(...rows);
   $('zip').disabled = true;
+  $('zip-note').hidden = true;
   $('left-out').hidden = true;
   $('messages-section').hidden = true;
 }
 
 // --- What d88extract did -----------------------------------------------------
 
+// Names Windows keeps for itself or changes: a zip that holds them cannot be
+// unpacked there as it is.
+const WINDOWS_DEVICE = /^(CON|PRN|AUX|NUL|CONIN\$|CONOUT\$|COM[0-9]|LPT[0-9])(\.|$)/i;
+// eslint-disable-next-line no-control-regex
+const WINDOWS_REFUSED = /[<>:"\\|?*\u0000-\u001f]|[. ]$/;
+
+function windowsRefuses(name) {
+  return WINDOWS_DEVICE.test(name) || WINDOWS_REFUSED.test(name);
+}
+
+// The file an entry's row offers: its own, or why there is none.
+function fileState(entry, written) {
+  switch (entry.verdict) {
+    case 'refused name': return 'left out';
+    case 'refused image': return 'not written';
+    case 'nothing': return 'none';
+    case 'replaced': return `replaced by entry ${entry.replaced_by}`;
+    default: return written.has(entry.name) ? null : 'not written';
+  }
+}
+
 function showExtracted(message) {
   state.extracted = message;
   const written = new Set(message.files.map((file) => file.name));
   const entries = state.report.entries;
-  const lastWriter = new Map();
   for (const entry of entries) {
-    if (entry.verdict === 'ok' || entry.verdict === 'partial') lastWriter.set(entry.name, entry.index);
-  }
-  for (const entry of entries) {
-    const cell = document.querySelector(`#catalogue tr[data-entry="${entry.index}"] td.file`);
+    const holder = document.querySelector(`#catalogue tr[data-entry="${entry.index}"] .file`);
+    const why = fileState(entry, written);
     let content;
-    if (entry.verdict === 'refused name') {
-      content = element('span', { class: 'note' }, 'left out');
-    } else if (entry.verdict === 'nothing') {
-      content = element('span', { class: 'note' }, 'none');
-    } else if (lastWriter.get(entry.name) !== entry.index) {
-      content = element('span', { class: 'note' },
-        `replaced by entry ${lastWriter.get(entry.name)}`);
-    } else if (!written.has(entry.name)) {
-      content = element('span', { class: 'note' }, 'not written');
+    if (why !== null) {
+      content = element('span', { class: 'note' }, why);
     } else {
       content = element('button', { type: 'button', class: 'download',
-        'aria-label': `Download ${entry.name}` }, 'Download');
-      content.addEventListener('click', () => send({ type: 'file', name: entry.name }, 'Preparing the file'));
+        'aria-label': `Download entry ${entry.index}` }, 'Download');
+      content.addEventListener('click',
+        () => send({ type: 'file', name: entry.name, tag: { save: entry.index } }, 'Preparing the file'));
     }
-    cell.replaceChildren(content);
+    holder.replaceChildren(content);
   }
   const refused = entries.filter((entry) => entry.verdict === 'refused name');
   if (refused.length > 0) {
     const list = element('span', {});
     refused.forEach((entry, i) => {
       if (i > 0) list.append(', ');
-      list.append(`entry ${entry.index} (`, ...nameCell(entry.name, entry.name_hex, 'span').childNodes, ')');
+      list.append(`entry ${entry.index} (`, ...nameNodes(entry.name, entry.name_hex), ')');
     });
     $('left-out').replaceChildren('Left out, as names d88extract refuses: ', list, '.');
     $('left-out').hidden = false;
   }
   $('zip').disabled = message.files.length === 0;
   $('zip').textContent = `Download every file as .zip (${message.files.length})`;
-  const lines = message.messages.split('\n').filter((line) => line !== '');
-  $('messages-section').hidden = lines.length === 0;
-  $('messages').replaceChildren(...lines.map((line) => {
-    const gloss = GLOSSES.find(([japanese]) => line.endsWith(japanese));
-    return element('li', {}, element('span', { lang: 'ja' }, line),
-      ...(gloss ? [element('br'), element('span', { class: 'note' }, gloss[1])] : []));
-  }));
-  $('listing').value = message.listing;
+  const windows = message.files.filter((file) => windowsRefuses(file.name));
+  $('zip-note').hidden = windows.length === 0;
+  if (windows.length > 0) {
+    const list = element('span', {});
+    windows.forEach((file, i) => {
+      if (i > 0) list.append(', ');
+      list.append(element('code', {}, file.name.replace(/[\u0000-\u001f]/g, '?')));
+    });
+    $('zip-note').replaceChildren(
+      `The zip keeps every name as it is, but Windows cannot use ${windows.length === 1 ? 'this one' : 'these'}: `,
+      list, '. Unpacked on Windows, such a file is left out or renamed.');
+  }
+  showMessages(message.messages);
+  $('listing').value = new TextDecoder('utf-8').decode(message.listing);
   $('listing-section').hidden = false;
-  say(notes.concat(message.status === 0
-    ? `Extracted ${message.files.length} file${message.files.length === 1 ? '' : 's'}, every one whole.`
-    : `Extracted ${message.files.length} file${message.files.length === 1 ? '' : 's'}; something was lost: see the verdicts and messages.`).join(' '));
+  say(notes.concat(outcome(message)).join(' '));
   // After the lines above changed, the buttons they made must follow the
   // busy state too.
   setBusy(busy);
+}
+
+function outcome(message) {
+  const { catalogue, entries } = state.report;
+  const files = plural(message.files.length, 'file');
+  if (message.status === 0) return `Extracted ${files}, every one whole.`;
+  if (!catalogue.complete && catalogue.bytes_read === 0) {
+    return 'Nothing was extracted: the catalogue of Disk A cannot be read (see why below).';
+  }
+  const lost = entries.filter((entry) => entry.verdict !== 'ok' && entry.verdict !== 'replaced');
+  const parts = [];
+  if (!catalogue.complete) parts.push('the catalogue cannot be read whole');
+  if (lost.length > 0) {
+    parts.push(`${plural(lost.length, 'entry', 'entries')} did not extract whole`);
+  }
+  if (parts.length === 0) parts.push('d88extract says what went wrong');
+  return `Extracted ${files}; ${parts.join(' and ')}: see the verdicts and messages.`;
+}
+
+// d88extract's messages, one item each. A name may hold a line feed, so the
+// messages are not split at every one: where a message names an entry or an
+// image, the whole name is taken first, and shown as the table shows it.
+function showMessages(text) {
+  const prefix = 'd88extract: ';
+  const names = state.report.entries.map((entry) => ({ text: entry.name, hex: entry.name_hex }))
+    .concat(state.paths.map((path) => ({ text: path, hex: null })))
+    .filter((name) => name.text !== '')
+    .sort((a, b) => b.text.length - a.text.length);
+  const items = [];
+  for (let at = 0; at < text.length;) {
+    let from = at;
+    if (text.startsWith(prefix, at)) from += prefix.length;
+    const named = names.find((name) => text.startsWith(`${name.text}: `, from));
+    const rest = named ? from + named.text.length : from;
+    const end = text.indexOf('\n', rest);
+    const stop = end < 0 ? text.length : end;
+    const shown = named === undefined ? []
+      : named.hex === null ? [named.text.replace(/[\u0000-\u001f]/g, '?')]
+      : nameNodes(named.text, named.hex);
+    items.push(element('li', {}, text.slice(at, from), ...shown, text.slice(rest, stop)));
+    at = stop + 1;
+  }
+  $('messages-section').hidden = items.length === 0;
+  $('messages').replaceChildren(...items);
+}
+
+// --- Preview ------------------------------------------------------------------
+
+const PREVIEW_LIMIT = 64 * 1024;
+
+// An entry's bytes come from its file when that is what d88extract wrote for
+// it; otherwise (a name refused, a file replaced by a later one) from
+// d88extract -O, which writes the bytes of the entries its pattern chooses,
+// one after the other.
+function askPreview(entry) {
+  if (busy) return;
+  const written = new Set(state?.extracted?.files.map((file) => file.name) ?? []);
+  if (entry.verdict === 'nothing') {
+    showPreview(entry, null, `Nothing of entry ${entry.index} can be read (${entry.reason}).`);
+    return;
+  }
+  if (fileState(entry, written) === null) {
+    send({ type: 'file', name: entry.name, tag: { preview: entry.index } }, 'Reading the file');
+    return;
+  }
+  // A character that does not decode matches any one character.
+  const pattern = entry.name.replace(/[*?[\\]/g, (c) => `\\${c}`).replace(/\ufffd/g, '?');
+  send({ type: 'run', program: 'd88extract', args: ['-O', `--only=${pattern}`],
+         withImages: true, tag: { preview: entry.index } }, 'Reading the entry');
+}
+
+function entryByIndex(index) {
+  return state.report.entries.find((entry) => entry.index === index);
+}
+
+function ran(message) {
+  if (message.tag?.preview === undefined || state === null) return;
+  const entry = entryByIndex(message.tag.preview);
+  // The entries the pattern chose, in catalogue order: each wrote its size
+  // in bytes, except those of which nothing can be read.
+  const chosen = state.report.entries.filter((other) => other.name === entry.name);
+  const length = (other) => (other.verdict === 'nothing' ? 0 : other.size);
+  const total = chosen.reduce((sum, other) => sum + length(other), 0);
+  if (message.stdout.length !== total) {
+    showPreview(entry, null, `The bytes of entry ${entry.index} cannot be told apart here.`);
+    return;
+  }
+  let at = 0;
+  for (const other of chosen) {
+    if (other === entry) break;
+    at += length(other);
+  }
+  showPreview(entry, message.stdout.subarray(at, at + length(entry)));
+}
+
+function received(message) {
+  if (message.bytes === null) {
+    showAlert([`${message.name} is no longer there.`]);
+    return;
+  }
+  if (message.tag?.preview !== undefined) {
+    showPreview(entryByIndex(message.tag.preview), message.bytes);
+  } else {
+    saveEntry(message.name, message.bytes);
+  }
+}
+
+// Text when nearly every byte decodes as Shift_JIS to a character that
+// prints, a line end or a tab; the zeros that pad a file's last sector do not
+// count.
+function asText(bytes) {
+  let end = bytes.length;
+  while (end > 0 && bytes[end - 1] === 0) --end;
+  if (end === 0) return null;
+  const text = new TextDecoder('shift_jis').decode(bytes.subarray(0, end));
+  let bad = 0;
+  let all = 0;
+  for (const c of text) {
+    ++all;
+    // eslint-disable-next-line no-control-regex
+    if (/[\ufffd\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/.test(c) && c !== '\u001a') ++bad;
+  }
+  return bad * 100 <= all ? text : null;
+}
+
+function hexDump(bytes) {
+  const lines = [];
+  for (let at = 0; at < bytes.length; at += 16) {
+    const row = bytes.subarray(at, at + 16);
+    const hex = [...row].map((byte) => byte.toString(16).padStart(2, '0')).join(' ');
+    const chars = [...row].map((byte) => (byte >= 0x20 && byte < 0x7f ? String.fromCharCode(byte) : '.')).join('');
+    lines.push(`${at.toString(16).padStart(8, '0')}  ${hex.padEnd(47)}  ${chars}`);
+  }
+  return lines.join('\n');
+}
+
+function showPreview(entry, bytes, why = '') {
+  const heading = element('p', {}, `Entry ${entry.index}, `, ...nameNodes(entry.name, entry.name_hex), ': ');
+  const parts = [heading];
+  if (bytes === null) {
+    heading.append(why);
+  } else {
+    const shown = bytes.subarray(0, PREVIEW_LIMIT);
+    const text = asText(shown);
+    heading.append(text !== null ? 'text, decoded from Shift_JIS' : 'bytes in hexadecimal',
+      `, ${plural(bytes.length, 'byte')}`,
+      bytes.length > PREVIEW_LIMIT ? `; the first ${formatBytes(PREVIEW_LIMIT)} are shown.` : '.');
+    parts.push(element('pre', { class: text !== null ? 'text' : 'dump', tabindex: '0',
+      'aria-label': `Contents of entry ${entry.index}` }, text ?? hexDump(shown)));
+  }
+  $('preview').replaceChildren(...parts);
+  $('preview-section').hidden = false;
+  $('preview').focus();
+  say(`Showing entry ${entry.index} below.`);
 }
 
 // --- Saving -------------------------------------------------------------------
@@ -375,17 +616,37 @@ function zipName() {
   return `${base}.zip`;
 }
 
+// The name a browser keeps for a download: it changes characters that some
+// systems refuse and drops dots and spaces at either end. The page changes
+// them itself, so that it can say what the file is called.
+function downloadName(name) {
+  // eslint-disable-next-line no-control-regex
+  let safe = name.replace(/[\u0000-\u001f\u007f"*/:<>?\\|~]/g, '_').replace(/^[. ]+|[. ]+$/g, '');
+  if (WINDOWS_DEVICE.test(safe)) safe = `_${safe}`;
+  return safe === '' ? 'file' : safe;
+}
+
+function saveEntry(name, bytes) {
+  const safe = downloadName(name);
+  saveFile(safe, bytes);
+  say(safe === name ? `Saved ${name}.`
+    : `Saved ${name.replace(/[\u0000-\u001f]/g, '?')} as ${safe}: browsers do not keep such names as they are.`);
+}
+
 function saveFile(name, bytes, type = 'application/octet-stream') {
-  if (bytes === null) {
-    showAlert([`${name} is no longer there.`]);
-    return;
-  }
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = element('a', { href: url, download: name });
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function saveListing() {
+  if (busy || state?.extracted == null) return;
+  const name = zipName().replace(/\.zip$/, '-listing.txt');
+  saveFile(name, state.extracted.listing, 'text/plain');
+  say(`Saved the listing as ${name}.`);
 }
 
 async function copyListing() {
@@ -412,10 +673,13 @@ $('file-input').addEventListener('change', (event) => {
 $('stop').addEventListener('click', () => {
   stop();
   say('Stopped.');
+  // The Stop button is gone: the next thing to do is to choose an image.
+  $('choose').focus();
 });
 $('swap').addEventListener('click', () => send({ type: 'swap' }, 'Reading the image'));
 $('zip').addEventListener('click', () => send({ type: 'zip' }, 'Making the zip file'));
 $('copy').addEventListener('click', copyListing);
+$('save-listing').addEventListener('click', saveListing);
 
 function stop() {
   worker.terminate();

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 
-// The page's worker: runs d88info and d88extract, built for WASI, on the
-// images the page hands it, and keeps what d88extract writes. It reads the
-// images lazily, a block at a time, so a large image is never held whole.
-// Every answer to the page is a message {type, ...}; see page.js.
+// The page's worker: runs the programs, built for WASI, on the images the
+// page hands it and on files held in memory, and keeps what they write. It
+// reads the images lazily, so a large image is never held whole. Every
+// answer to the page is a message {type, ...}; see page.js.
+//
+// The file system every run sees:
+//   /images  the images, read only, under the names they were given
+//   /in      files handed to this run (empty unless the page gives some)
+//   /out     a fresh folder for what the run writes
+// A run starts in /images, so that messages name the images as given.
 
 import {
   Directory,
@@ -15,12 +21,13 @@ import {
   WASI,
   wasi as defs,
 } from '@bjorn3/browser_wasi_shim';
-import { Gunzip, zipSync } from 'fflate';
-import { EXTRACT_WASM, INFO_WASM } from 'd88-programs';
+import { zipSync } from 'fflate';
+import { PROGRAMS } from 'd88-programs';
 
-const BLOCK_SIZE = 1 << 20;
-const KEPT_BLOCKS = 64;
 const PROGRESS_INTERVAL_MS = 100;
+// No offset the programs read lies past 2 GiB: an unpacked image larger than
+// that could never be read whole.
+const UNPACKED_LIMIT = 2 ** 31;
 
 // --- Progress -----------------------------------------------------------------
 
@@ -33,56 +40,118 @@ function progress(what, done, total, force = false) {
   postMessage({ type: 'progress', what, done, total });
 }
 
+// A step begins: the bar says so at once, with no figures yet, so that it
+// never shows the last figures of the step before.
+function step(what) {
+  progress(what, 0, 0, true);
+}
+
 // --- Images -------------------------------------------------------------------
 
-// An image file read on demand through FileReaderSync, in blocks of 1 MiB of
-// which the last 64 used are kept, from one run of a program to the next.
-// Each read costs about a millisecond, whatever its size up to 64 KiB, and
-// a block of 1 MiB about five: reading headers one at a time would cost more
-// than reading the blocks around them wherever they lie closer than 200 KiB.
+// Measured in chromium's worker (web/test/read_profile.mjs): a FileReaderSync
+// read costs half a millisecond to a millisecond whatever its size up to
+// 64 KiB, and each MiB beyond that 1 to 4 ms more, by how busy the machine
+// is. The programs ask for single headers (16 bytes) far apart, or for
+// 64 KiB blocks where headers lie close together, one after the other along
+// a walk of up to 1 MiB. So a read from the file takes 64 KiB for a header
+// and a walk's 1 MiB and a block for a block; and while the program goes on
+// forward from where the last read ended, the next one reads half as far
+// again as the run has come, up to 16 MiB: a walk through the whole file
+// pays per byte, not per header, and a run that ends wastes at most a third
+// of what was read. A small file is read whole at once. What the program
+// asked for (up to 64 KiB a read) is kept apart, so that the next run, which
+// asks for the same bytes, finds them even where the blocks around them are
+// gone.
+const UNIT = 64 << 10;
+const MIN_READ_AHEAD = 256 << 10;
+const BLOCK_READ_AHEAD = (1 << 20) + UNIT;
+const MAX_READ_AHEAD = 16 << 20;
+const SMALL_FILE = 4 << 20;
+const BLOCK_BUDGET = 64 << 20;
+const PIECE_LIMIT = 64 << 10;
+const PIECE_BUDGET = 128 << 20;
+
 class BlobSource {
   constructor(blob) {
     this.blob = blob;
     this.size = blob.size;
     this.reader = new FileReaderSync();
-    this.blocks = new Map();
+    this.blocks = [];          // {start, end, bytes}, the most recent last
+    this.blockBytes = 0;
+    this.pieces = new Map();   // "offset,length" -> bytes, the most recent last
+    this.pieceBytes = 0;
+    this.runStart = -1;
+    this.lastStart = -1;
+    this.lastEnd = -1;
     this.fetched = 0;
-  }
-
-  block(index) {
-    let bytes = this.blocks.get(index);
-    if (bytes !== undefined) {
-      // Most recently used last, so the first one is the one to drop.
-      this.blocks.delete(index);
-      this.blocks.set(index, bytes);
-      return bytes;
-    }
-    const start = index * BLOCK_SIZE;
-    const slice = this.blob.slice(start, Math.min(start + BLOCK_SIZE, this.size));
-    bytes = new Uint8Array(this.reader.readAsArrayBuffer(slice));
-    this.fetched += bytes.length;
-    this.blocks.set(index, bytes);
-    if (this.blocks.size > KEPT_BLOCKS) {
-      this.blocks.delete(this.blocks.keys().next().value);
-    }
-    return bytes;
   }
 
   // Up to length bytes from offset; fewer at the end of the file.
   read(offset, length) {
     const end = Math.min(offset + length, this.size);
     if (offset >= end) return new Uint8Array(0);
+    const key = `${offset},${end - offset}`;
+    const kept = this.pieces.get(key);
+    if (kept !== undefined) {
+      this.pieces.delete(key);
+      this.pieces.set(key, kept);
+      return kept;
+    }
     const out = new Uint8Array(end - offset);
-    for (let at = offset; at < end; ) {
-      const index = Math.floor(at / BLOCK_SIZE);
-      const block = this.block(index);
-      const from = at - index * BLOCK_SIZE;
-      const take = Math.min(block.length - from, end - at);
-      if (take <= 0) break;
-      out.set(block.subarray(from, from + take), at - offset);
+    for (let at = offset; at < end;) {
+      const block = this.blockAt(at) ?? this.fetch(at, end);
+      const take = Math.min(block.end, end) - at;
+      out.set(block.bytes.subarray(at - block.start, at - block.start + take), at - offset);
       at += take;
     }
+    if (out.length <= PIECE_LIMIT) {
+      this.pieces.set(key, out);
+      this.pieceBytes += out.length;
+      for (const [oldest, bytes] of this.pieces) {
+        if (this.pieceBytes <= PIECE_BUDGET) break;
+        this.pieces.delete(oldest);
+        this.pieceBytes -= bytes.length;
+      }
+    }
     return out;
+  }
+
+  blockAt(at) {
+    for (let i = this.blocks.length - 1; i >= 0; --i) {
+      const block = this.blocks[i];
+      if (block.start <= at && at < block.end) return block;
+    }
+    return undefined;
+  }
+
+  fetch(at, end) {
+    let start = Math.floor(at / UNIT) * UNIT;
+    let stop;
+    if (this.size <= SMALL_FILE) {
+      start = 0;
+      stop = this.size;
+    } else {
+      const onward = this.lastEnd >= 0 && start >= this.lastStart &&
+                     start <= this.lastEnd + (this.lastEnd - this.lastStart);
+      if (!onward) this.runStart = start;
+      const ahead = onward
+        ? Math.min(Math.max(Math.ceil((start - this.runStart) / 2 / UNIT) * UNIT, MIN_READ_AHEAD),
+                   MAX_READ_AHEAD)
+        : end - at >= UNIT ? BLOCK_READ_AHEAD : UNIT;
+      stop = Math.min(Math.max(start + ahead, Math.ceil(end / UNIT) * UNIT), this.size);
+    }
+    const bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(start, stop)));
+    if (bytes.length !== stop - start) throw new Error('the file changed while it was read');
+    this.fetched += bytes.length;
+    this.lastStart = start;
+    this.lastEnd = stop;
+    const block = { start, end: stop, bytes };
+    this.blocks.push(block);
+    this.blockBytes += bytes.length;
+    while (this.blockBytes > BLOCK_BUDGET && this.blocks.length > 1) {
+      this.blockBytes -= this.blocks.shift().bytes.length;
+    }
+    return block;
   }
 }
 
@@ -104,9 +173,15 @@ class ChunkSource {
     const end = Math.min(offset + length, this.size);
     if (offset >= end) return new Uint8Array(0);
     const out = new Uint8Array(end - offset);
-    let i = 0;
-    while (i + 1 < this.starts.length && this.starts[i + 1] <= offset) ++i;
-    for (let at = offset; at < end; ++i) {
+    // The last chunk that starts at or before offset.
+    let low = 0;
+    let high = this.starts.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (this.starts[middle] <= offset) low = middle;
+      else high = middle - 1;
+    }
+    for (let at = offset, i = low; at < end; ++i) {
       const chunk = this.chunks[i];
       const from = at - this.starts[i];
       const take = Math.min(chunk.length - from, end - at);
@@ -128,23 +203,74 @@ function startsWith(blob, bytes) {
 const GZIP_MAGIC = [0x1f, 0x8b];
 const ZIP_MAGIC = [0x50, 0x4b, 0x03, 0x04];
 
-// Unpacks a gzip file, reading it a block at a time.
-function gunzip(blob, name) {
-  const chunks = [];
-  let ended = false;
-  const unpacker = new Gunzip((chunk, final) => {
-    if (chunk.length > 0) chunks.push(chunk);
-    if (final) ended = true;
-  });
-  const reader = new FileReaderSync();
-  for (let at = 0; at < blob.size; at += BLOCK_SIZE) {
-    const end = Math.min(at + BLOCK_SIZE, blob.size);
-    const bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, end)));
-    unpacker.push(bytes, end === blob.size);
-    // The last step always shows, so the bar ends with every byte unpacked.
-    progress(`Unpacking ${name}`, end, blob.size, end === blob.size);
+// Why a gzip file was refused: detail says it in words for the page.
+class Refusal extends Error {
+  constructor(detail) {
+    super(detail);
+    this.detail = detail;
   }
-  if (!ended) throw new Error('the gzip data ends early');
+}
+
+// The browser's own decompressor checks the CRC-32 and the length at the end
+// of the data; its words for what failed, in the page's words.
+const GZIP_FAULTS = [
+  [/incorrect data check/, 'its CRC-32 does not match the unpacked data: the file is damaged'],
+  [/incorrect length check/, 'its length field does not match the unpacked data: the file is damaged'],
+  [/truncated/, 'the gzip data ends early'],
+  [/[Jj]unk found after end/, 'other bytes follow the end of the gzip data'],
+];
+
+// Unpacks a gzip file into chunks of at most 8 MiB, reading it as a stream.
+async function gunzip(blob, name) {
+  let consumed = 0;
+  const counted = blob.stream().pipeThrough(new TransformStream({
+    transform(chunk, controller) {
+      consumed += chunk.length;
+      controller.enqueue(chunk);
+    },
+  }));
+  const reader = counted.pipeThrough(new DecompressionStream('gzip')).getReader();
+  const chunks = [];
+  let pending = [];
+  let pendingSize = 0;
+  let size = 0;
+  const settle = () => {
+    if (pendingSize === 0) return;
+    const chunk = new Uint8Array(pendingSize);
+    let at = 0;
+    for (const part of pending) {
+      chunk.set(part, at);
+      at += part.length;
+    }
+    chunks.push(chunk);
+    pending = [];
+    pendingSize = 0;
+  };
+  const what = `Unpacking ${name}`;
+  step(what);
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > UNPACKED_LIMIT) {
+        await reader.cancel();
+        throw new Refusal('it unpacks to more than 2 GiB, and no image the programs ' +
+                          'can read is larger: unpacking stopped there');
+      }
+      pending.push(value);
+      pendingSize += value.length;
+      if (pendingSize >= 8 << 20) settle();
+      progress(what, consumed, blob.size);
+    }
+  } catch (error) {
+    if (error instanceof Refusal) throw error;
+    const message = String(error.message || error);
+    const fault = GZIP_FAULTS.find(([pattern]) => pattern.test(message));
+    throw new Refusal(fault ? fault[1] : message.replace(/\.$/, ''));
+  }
+  settle();
+  progress(what, blob.size, blob.size, true);
   return new ChunkSource(chunks);
 }
 
@@ -217,11 +343,11 @@ class ImageFd extends Fd {
 // A standard stream whose bytes are kept: not a terminal, as when the output
 // of a command goes to a file.
 class CaptureFd extends Fd {
-  constructor() {
+  constructor(onWrite = null) {
     super();
     this.chunks = [];
     this.size = 0;
-    this.onWrite = null;
+    this.onWrite = onWrite;
   }
 
   fd_fdstat_get() {
@@ -244,10 +370,6 @@ class CaptureFd extends Fd {
     }
     return out;
   }
-
-  text() {
-    return new TextDecoder('utf-8').decode(this.bytes());
-  }
 }
 
 // --- Running the programs -----------------------------------------------------
@@ -259,15 +381,13 @@ function decodeBase64(text) {
   return bytes;
 }
 
-const modules = {
-  d88extract: new WebAssembly.Module(decodeBase64(EXTRACT_WASM)),
-  d88info: new WebAssembly.Module(decodeBase64(INFO_WASM)),
-};
+const modules = Object.fromEntries(Object.entries(PROGRAMS).map(
+  ([program, base64]) => [program, new WebAssembly.Module(decodeBase64(base64))]));
 
 let images = [];     // {name, path, inode, source} as given, in any order
 let order = [];      // indexes into images: the one at 0 is Disk A's file
 let reports = null;  // d88info --json per order, keyed by order.join()
-let outFolder = null;
+let extracted = null;  // the files of the last extraction: name -> bytes
 let readError = null;
 
 // How much of the images has been read so far; force sends it at once.
@@ -281,24 +401,33 @@ function readProgress(force = false) {
   progress('Reading the image', Math.min(fetched, size), size, force);
 }
 
-// Runs program with args in the folder of the images, in C.UTF-8 (the
-// shim spells paths in UTF-8, so names are written in UTF-8 as on a Linux
-// host in that locale). Returns {status, out, err} with stdout and stderr
-// as text, or throws when the program traps.
-function run(program, args, { out = new CaptureFd() } = {}) {
-  const imageFolder = new Directory(new Map(
-    images.map((image) => [image.path, image.inode])));
-  outFolder = new Directory(new Map());
-  const root = new Map([['images', imageFolder], ['out', outFolder]]);
-  const err = new CaptureFd();
+// The images' paths as arguments: "-" alone means standard input, even
+// after "--", so an image of that name is named by its folder too.
+const imagePaths = (indexes) => indexes.map((i) => (images[i].path === '-' ? './-' : images[i].path));
+
+// Runs program with args. Names UTF-8 and messages English: the shim spells
+// paths in UTF-8, so files are named as on a Linux host in a UTF-8 locale.
+// input (name -> bytes) is put in /in; cwd is where the run starts. Returns
+// {status, stdout, stderr, written}: the streams' bytes, and what the run
+// left in /out (name -> bytes). Throws when the program traps.
+function run(program, args, { input = new Map(), cwd = '/images', onStdout = null } = {}) {
+  const folder = (entries) => new Directory(new Map(entries));
+  const out = folder([]);
+  const root = new Map([
+    ['images', folder(images.map((image) => [image.path, image.inode]))],
+    ['in', folder([...input].map(([name, bytes]) => [name, new MemoryFile(bytes)]))],
+    ['out', out],
+  ]);
+  const stdout = new CaptureFd(onStdout);
+  const stderr = new CaptureFd();
   const fds = [
     new OpenFile(new MemoryFile(new Uint8Array(0), { readonly: true })),
-    out,
-    err,
+    stdout,
+    stderr,
     new PreopenDirectory('/', root),
   ];
   const argv = [program, ...args];
-  const shim = new WASI(argv, ['LC_ALL=C.UTF-8', 'PWD=/images'], fds,
+  const shim = new WASI(argv, ['LC_CTYPE=C.UTF-8', 'LC_MESSAGES=en', `PWD=${cwd}`], fds,
                         { debug: false });
   // The shim counts an argument's UTF-16 units where its UTF-8 bytes are
   // meant: count the bytes, or a name that is not ASCII overruns.
@@ -314,16 +443,27 @@ function run(program, args, { out = new CaptureFd() } = {}) {
                                             { wasi_snapshot_preview1: shim.wasiImport });
   readError = null;
   const status = shim.start(instance);
-  return { status, out: out.text(), err: err.text() };
+  const written = new Map();
+  for (const [name, inode] of out.contents) {
+    if (inode instanceof MemoryFile) written.set(name, inode.data);
+  }
+  return { status, stdout: stdout.bytes(), stderr: stderr.bytes(), written };
 }
+
+const utf8 = (bytes) => new TextDecoder('utf-8').decode(bytes);
 
 function readImageReport(candidate) {
   const key = candidate.join();
   if (reports.has(key)) return reports.get(key);
-  const paths = candidate.map((i) => images[i].path);
-  const result = run('d88info', ['--json', ...paths]);
+  step('Reading the image');
+  // d88info says an entry is refused when its file, in the folder it starts
+  // in, would be one of the images. The page's files go to a folder of their
+  // own, so d88info starts there: its verdicts are what the extraction does.
+  const result = run('d88info', ['--json', '--',
+                                 ...candidate.map((i) => `/images/${images[i].path}`)],
+                     { cwd: '/out' });
   let report = null;
-  if (result.status === 0) report = JSON.parse(result.out);
+  if (result.status === 0) report = JSON.parse(utf8(result.stdout));
   const entry = { result, report, readError };
   reports.set(key, entry);
   return entry;
@@ -344,23 +484,23 @@ function better(a, b) {
   return a[0] !== b[0] ? a[0] > b[0] : a[1] > b[1];
 }
 
-function extract() {
-  const paths = order.map((i) => images[i].path);
-  const out = new CaptureFd();
-  // Each of the 118 catalogue entries has its listing line written before
-  // its file: the lines count the way through.
+function extract(report) {
+  step('Extracting');
+  // Each catalogue entry has its listing line written before its file, and
+  // nothing after the last entry in use takes time: the lines count the way
+  // through.
+  const total = report.entries.reduce((last, entry) => Math.max(last, entry.index + 1), 0);
   let lines = 0;
-  out.onWrite = (data) => {
-    for (const byte of data) lines += byte === 0x0a ? 1 : 0;
-    progress('Extracting', Math.min(lines, 118), 118);
-  };
-  const result = run('d88extract', ['-C', '/out', ...paths], { out });
-  const files = [];
-  for (const [name, inode] of outFolder.contents) {
-    if (inode instanceof MemoryFile) files.push({ name, size: inode.data.length });
-  }
+  const result = run('d88extract', ['-C', '/out', '--', ...imagePaths(order)], {
+    onStdout: (data) => {
+      for (const byte of data) lines += byte === 0x0a ? 1 : 0;
+      if (total > 0) progress('Extracting', Math.min(lines, total), total);
+    },
+  });
+  extracted = result.written;
+  const files = [...extracted].map(([name, bytes]) => ({ name, size: bytes.length }));
   files.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-  return { status: result.status, listing: result.out, messages: result.err, files };
+  return { status: result.status, listing: result.stdout, messages: utf8(result.stderr), files };
 }
 
 function report(reason) {
@@ -368,46 +508,67 @@ function report(reason) {
   postMessage({
     type: 'report',
     order: order.map((i) => images[i].name),
+    paths: imagePaths(order),
     sizes: order.map((i) => images[i].source.size),
     reason,
     status: entry.result.status,
-    error: entry.result.err,
+    error: utf8(entry.result.stderr),
     readError: entry.readError,
     report: entry.report,
   });
+  extracted = null;
   if (entry.report !== null && entry.report.disk_count >= 2) {
-    postMessage({ type: 'extracted', ...extract() });
+    const result = extract(entry.report);
+    step('Showing the result');
+    postMessage({ type: 'extracted', ...result });
   }
 }
 
-function open(files) {
+// Whether a file that begins as packed data does reads as a D88 image: a
+// disk header whose size field fits the file.
+function readsAsImage(source, name) {
+  const saved = images;
+  images = [{ name, path: 'probe', source, inode: new ImageInode(source) }];
+  const result = run('d88info', ['--json', '--', 'probe']);
+  images = saved;
+  if (result.status !== 0) return false;
+  const disk = JSON.parse(utf8(result.stdout)).disks[0];
+  return disk !== undefined && disk.readable && disk.size_problem === null;
+}
+
+async function open(files) {
   images = [];
   reports = new Map();
+  extracted = null;
   const used = new Set();
   for (const file of files) {
     let name = file.name || 'image';
-    let source;
+    let source = new BlobSource(file);
     if (startsWith(file, ZIP_MAGIC)) {
-      postMessage({ type: 'refused', kind: 'zip', name });
-      return;
+      if (!readsAsImage(source, name)) {
+        postMessage({ type: 'refused', kind: 'zip', name });
+        return;
+      }
+      postMessage({ type: 'not-packed', name });
     }
     if (startsWith(file, GZIP_MAGIC)) {
       try {
-        source = gunzip(file, name);
+        source = await gunzip(file, name);
+        postMessage({ type: 'unpacked', name, size: source.size });
+        name = name.replace(/\.gz$/i, '') || name;
       } catch (error) {
-        postMessage({ type: 'refused', kind: 'gzip', name,
-                      detail: String(error.message || error) });
-        return;
+        if (!(error instanceof Refusal)) throw error;
+        if (!readsAsImage(source, name)) {
+          postMessage({ type: 'refused', kind: 'gzip', name, detail: error.detail });
+          return;
+        }
+        postMessage({ type: 'not-packed', name });
       }
-      postMessage({ type: 'unpacked', name, size: source.size });
-      name = name.replace(/\.gz$/i, '') || name;
-    } else {
-      source = new BlobSource(file);
     }
     // Paths are the names given; two files of one name get a number.
     let path = name.replace(/\//g, '_');
-    for (let n = 2; used.has(path) || path === '.' || path === '..'; ++n) {
-      path = `${name} (${n})`;
+    for (let n = 2; used.has(path) || path === '.' || path === '..' || path === 'probe'; ++n) {
+      path = `${name.replace(/\//g, '_')} (${n})`;
     }
     used.add(path);
     images.push({ name, path, source, inode: new ImageInode(source) });
@@ -431,30 +592,41 @@ function open(files) {
   report(reason);
 }
 
-function fileBytes(name) {
-  const inode = outFolder === null ? undefined : outFolder.contents.get(name);
-  return inode instanceof MemoryFile ? inode.data : null;
+// A run the page asks for: {program, args, input, images}. With images, the
+// paths of the images in their order follow args after "--". Answers with
+// {type: 'ran', tag, status, stdout, stderr, written}.
+function runForPage({ program, args, input = {}, withImages = false, tag = null }) {
+  if (!(program in modules)) throw new Error(`no program ${program}`);
+  step(`Running ${program}`);
+  const fullArgs = withImages ? [...args, '--', ...imagePaths(order)] : args;
+  const result = run(program, fullArgs, { input: new Map(Object.entries(input)) });
+  postMessage({ type: 'ran', tag, program, args: fullArgs, ...result,
+                written: Object.fromEntries(result.written) });
 }
 
-onmessage = (event) => {
+onmessage = async (event) => {
   const message = event.data;
   try {
     if (message.type === 'open') {
-      open(message.files);
+      await open(message.files);
     } else if (message.type === 'swap') {
       order = order.slice().reverse();
       readImageReport(order);
       report('swapped');
     } else if (message.type === 'file') {
-      const bytes = fileBytes(message.name);
-      postMessage({ type: 'file', name: message.name, bytes });
+      const bytes = extracted?.get(message.name) ?? null;
+      postMessage({ type: 'file', name: message.name, tag: message.tag ?? null, bytes });
     } else if (message.type === 'zip') {
+      step('Making the zip file');
       const entries = Object.create(null);
-      for (const [name, inode] of outFolder.contents) {
-        if (inode instanceof MemoryFile) entries[name] = inode.data;
-      }
-      const bytes = zipSync(entries, { level: 6, mtime: new Date() });
+      // Made on Unix: unzip then takes the names as UTF-8 when flagged so,
+      // and a backslash as part of a name, not as a folder.
+      const attributes = { os: 3, attrs: 0o100644 * 0x10000, mtime: new Date() };
+      for (const [name, bytes] of extracted ?? []) entries[name] = [bytes, attributes];
+      const bytes = zipSync(entries, { level: 6 });
       postMessage({ type: 'zip', bytes }, [bytes.buffer]);
+    } else if (message.type === 'run') {
+      runForPage(message);
     }
   } catch (error) {
     postMessage({ type: 'failed', detail: String(error.stack || error) });

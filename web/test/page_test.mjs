@@ -3,22 +3,24 @@
 // The browser test of d88extract.html: Debian's chromium, headless, driven
 // by playwright-core, opens the built page from file:// and is given images
 // through the page's file input. Whatever the page shows and saves is held to
-// what the native programs print and write for the same images in C.UTF-8.
+// what the native programs print and write for the same images, with names
+// in UTF-8 and messages in English (LC_CTYPE=C.UTF-8, LC_MESSAGES=en).
 //
 // node page_test.mjs --page d88extract.html --modules NODE_MODULES
 //   --tools NATIVE_BUILD --sample sample.d88 --make-images make_page_images
-//   --out FOLDER_FOR_SCREENSHOTS
+//   --out FOLDER_FOR_SCREENSHOTS [--real-images FOLDER]
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+  writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { gzipSync } from 'node:zlib';
+import { constants as zlibConstants, deflateRawSync, gzipSync } from 'node:zlib';
 
 const { values: options } = parseArgs({
   options: {
@@ -28,6 +30,7 @@ const { values: options } = parseArgs({
     sample: { type: 'string' },
     'make-images': { type: 'string' },
     out: { type: 'string' },
+    'real-images': { type: 'string', default: '' },
     browser: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
   },
 });
@@ -45,21 +48,29 @@ let browser;
 
 // --- What the native programs say -------------------------------------------
 
-const utf8 = { ...process.env, LC_ALL: 'C.UTF-8' };
+// Names in UTF-8, messages in English, as the page runs the programs.
+const environment = { ...process.env, LC_CTYPE: 'C.UTF-8', LC_MESSAGES: 'en' };
+delete environment.LC_ALL;
+delete environment.LANG;
 
+// d88info's report, from a folder of its own as the page's files have: no
+// entry's file there can be an image.
 function nativeReport(paths) {
-  return JSON.parse(execFileSync(join(options.tools, 'd88info'), ['--json', ...paths],
-                                 { env: utf8, encoding: 'utf8' }));
+  const folder = mkdtempSync(join(scratch, 'report-'));
+  return JSON.parse(execFileSync(join(options.tools, 'd88info'), ['--json', '--', ...paths],
+                                 { cwd: folder, env: environment, encoding: 'utf8' }));
 }
 
-// d88extract's run in a fresh folder: {status, listing, messages, files}.
-function nativeExtraction(paths) {
+// d88extract's run in a fresh folder: {status, listing, listingBytes,
+// messages, files}.
+function nativeExtraction(paths, args = []) {
   const folder = mkdtempSync(join(scratch, 'native-'));
-  const run = spawnSync(join(options.tools, 'd88extract'), paths,
-                        { cwd: folder, env: utf8, encoding: 'utf8' });
+  const run = spawnSync(join(options.tools, 'd88extract'), [...args, '--', ...paths],
+                        { cwd: folder, env: environment });
   const files = new Map();
   for (const name of readdirSync(folder)) files.set(name, readFileSync(join(folder, name)));
-  return { status: run.status, listing: run.stdout, messages: run.stderr, files };
+  return { status: run.status, listing: run.stdout.toString('utf8'), listingBytes: run.stdout,
+           messages: run.stderr.toString('utf8'), files };
 }
 
 // --- The page -----------------------------------------------------------------
@@ -105,6 +116,12 @@ async function watchProgress(page) {
 async function give(page, paths) {
   await page.setInputFiles('#file-input', paths);
   await settled(page);
+}
+
+// Waits until no action is under way.
+async function idle(page) {
+  await page.waitForFunction(() => document.body.getAttribute('aria-busy') === 'false',
+                             null, { timeout: 60000 });
 }
 
 async function download(page, click) {
@@ -163,7 +180,9 @@ function zipFlags(bytes) {
 }
 
 // The zip holds exactly the files d88extract writes, byte for byte, with
-// UTF-8 names flagged as such.
+// UTF-8 names flagged as such, both to a zip library and to Debian's unzip,
+// which reads the flag only from members made on Unix and takes a backslash
+// in any other member's name for a folder.
 async function expectZip(page, native, zipName) {
   const zip = await download(page, () => page.click('#zip'));
   assert.equal(zip.name, zipName);
@@ -176,49 +195,111 @@ async function expectZip(page, native, zipName) {
     // eslint-disable-next-line no-control-regex
     if (/[^\x00-\x7f]/.test(name)) assert.ok(flag & 0x800, `${name} has no UTF-8 flag`);
   }
+  const folder = mkdtempSync(join(scratch, 'unzip-'));
+  const zipPath = join(folder, 'files.zip');
+  writeFileSync(zipPath, zip.bytes);
+  const into = join(folder, 'files');
+  execFileSync('unzip', ['-q', zipPath, '-d', into],
+               { env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+  // unzip leaves control characters out of the names it writes.
+  // eslint-disable-next-line no-control-regex
+  const unzipped = (name) => name.replace(/[\x00-\x1f]/g, '');
+  const found = readdirSync(into);
+  assert.deepEqual(found.sort(), [...native.files.keys()].map(unzipped).sort());
+  for (const [name, bytes] of native.files) {
+    const path = join(into, unzipped(name));
+    assert.ok(statSync(path).isFile(), `unzip made ${name} a folder`);
+    assert.ok(readFileSync(path).equals(bytes), `${name} differs`);
+  }
 }
 
-// The listing and the messages are d88extract's own.
-async function expectExtraction(page, native) {
+// The listing and the messages are d88extract's own, names shown as the
+// table shows them (for names that hold no line end).
+async function expectExtraction(page, native, report, paths, fileNames) {
   assert.equal(await page.inputValue('#listing'), native.listing);
-  const messages = await page.$$eval('#messages li span[lang="ja"]',
-                                     (items) => items.map((item) => item.textContent));
-  assert.deepEqual(messages, native.messages.split('\n').filter((line) => line !== ''));
+  const messages = await page.$$eval('#messages li', (items) => items.map((item) => item.textContent));
+  const shown = (line) => {
+    for (const entry of report.entries) {
+      const named = `d88extract: ${entry.name}: `;
+      if (line.startsWith(named)) {
+        return `d88extract: ${shownName(entry.name, entry.name_hex)}: ${line.slice(named.length)}`;
+      }
+    }
+    return line;
+  };
+  // The page names the images as they were given, without their folders.
+  let said = native.messages;
+  paths.forEach((path, i) => { said = said.replaceAll(`${path}: `, `${fileNames[i]}: `); });
+  assert.deepEqual(messages, said.split('\n').filter((line) => line !== '').map(shown));
 }
 
+// The whole run held to the native programs' run; first, the status the
+// run left, for saving the zip changes it.
 async function expectWholeRun(page, paths, fileNames, zipName) {
   assert.deepEqual(page.errors, []);
-  await expectTables(page, nativeReport(paths), fileNames);
+  const status = await page.textContent('#status');
+  const report = nativeReport(paths);
+  await expectTables(page, report, fileNames);
   const native = nativeExtraction(paths);
-  await expectExtraction(page, native);
-  await expectZip(page, native, zipName);
+  await expectExtraction(page, native, report, paths, fileNames);
+  if (native.files.size > 0) {
+    await expectZip(page, native, zipName);
+  } else {
+    assert.equal(await page.getAttribute('#zip', 'disabled'), '');
+  }
+  native.status = status;
   return native;
 }
 
 // --- Cases --------------------------------------------------------------------
 
+// A gzip file whose data unpacks to more than 2 GiB of zeros: the same
+// compressed stretch again and again, each ending in a full flush so that
+// it stands alone. Its trailer is never reached.
+function gzipBomb() {
+  const stretch = deflateRawSync(Buffer.alloc(64 << 20),
+                                 { finishFlush: zlibConstants.Z_FULL_FLUSH });
+  const header = Buffer.from([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3]);
+  const parts = [header];
+  for (let i = 0; i < 33; ++i) parts.push(stretch);
+  parts.push(deflateRawSync(Buffer.alloc(0)), Buffer.alloc(8));
+  return Buffer.concat(parts);
+}
+
+// A copy of bytes with one byte changed.
+function changed(bytes, at) {
+  const copy = Buffer.from(bytes);
+  copy[at] ^= 0x01;
+  return copy;
+}
+
 before(async () => {
   const folder = join(scratch, 'images');
-  execFileSync('mkdir', [folder]);
+  mkdirSync(folder);
   execFileSync(options['make-images'], [folder]);
   for (const name of readdirSync(folder)) images[name] = join(folder, name);
   images['sample.d88'] = options.sample;
+  const add = (name, bytes) => {
+    images[name] = join(folder, name);
+    writeFileSync(images[name], bytes);
+  };
   // The sample's two disks, each in a file of its own.
   const sample = readFileSync(options.sample);
   const split = nativeReport([options.sample]).disks[1].offset;
-  images['sample-a.d88'] = join(folder, 'sample-a.d88');
-  images['sample-b.d88'] = join(folder, 'sample-b.d88');
-  writeFileSync(images['sample-a.d88'], sample.subarray(0, split));
-  writeFileSync(images['sample-b.d88'], sample.subarray(split));
-  images['sample.d88.gz'] = join(folder, 'sample.d88.gz');
-  writeFileSync(images['sample.d88.gz'], gzipSync(sample));
-  images['broken.d88.gz'] = join(folder, 'broken.d88.gz');
-  writeFileSync(images['broken.d88.gz'], gzipSync(sample).subarray(0, 200));
+  add('sample-a.d88', sample.subarray(0, split));
+  add('sample-b.d88', sample.subarray(split));
+  const packed = gzipSync(sample);
+  add('sample.d88.gz', packed);
+  add('broken.d88.gz', packed.subarray(0, 200));
+  add('crc.d88.gz', changed(packed, packed.length - 8));
+  add('length.d88.gz', changed(packed, packed.length - 4));
+  // Stored, not compressed: a changed byte of data changes nothing else.
+  const stored = gzipSync(sample, { level: 0 });
+  add('altered.d88.gz', changed(stored, 4000));
+  add('bomb.d88.gz', gzipBomb());
   // Text long enough to be read as a disk header, and text too short for one.
-  images['notes.txt'] = join(folder, 'notes.txt');
-  writeFileSync(images['notes.txt'], 'These are not the disks you are looking for.\n'.repeat(40));
-  images['tiny.txt'] = join(folder, 'tiny.txt');
-  writeFileSync(images['tiny.txt'], 'Too short.\n');
+  add('notes.txt', 'These are not the disks you are looking for.\n'.repeat(40));
+  add('tiny.txt', 'Too short.\n');
   browser = await chromium.launch({
     executablePath: options.browser,
     // A closed network: nothing may try to reach one.
@@ -233,15 +314,48 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-test('the sample: table, listing, zip, one file, screenshot', async () => {
+// The preview's text, and what it says of the entry.
+async function preview(page, entry) {
+  await page.click(`#catalogue tr[data-entry="${entry}"] .preview`);
+  await idle(page);
+  return {
+    about: await page.textContent('#preview p'),
+    kind: await page.$eval('#preview', (box) => box.querySelector('pre')?.className ?? null),
+    text: await page.$eval('#preview', (box) => box.querySelector('pre')?.textContent ?? null),
+  };
+}
+
+function hexLine(bytes, at) {
+  const row = bytes.subarray(at, at + 16);
+  const hex = [...row].map((byte) => byte.toString(16).padStart(2, '0')).join(' ');
+  const chars = [...row].map((byte) => (byte >= 0x20 && byte < 0x7f ? String.fromCharCode(byte) : '.')).join('');
+  return `${at.toString(16).padStart(8, '0')}  ${hex.padEnd(47)}  ${chars}`;
+}
+
+test('the sample: table, listing, zip, one file, preview, screenshot', async () => {
   const page = await openPage({ viewport: { width: 1100, height: 900 } });
+  // Listening after the page: the page's own handler has run by then.
+  await page.evaluate(() => document.getElementById('file-input').addEventListener('change',
+    () => { window.busyAtChange = document.body.getAttribute('aria-busy'); }));
+  assert.equal(await page.getAttribute('body', 'aria-busy'), 'false');
   await give(page, [images['sample.d88']]);
+  assert.equal(await page.evaluate(() => window.busyAtChange), 'true');
   const native = await expectWholeRun(page, [images['sample.d88']], ['sample.d88'], 'sample.zip');
   assert.match(await page.textContent('#choice'), /sample\.d88 holds Disk A and Disk B/);
+  assert.equal(native.status, 'Extracted 4 files, every one whole.');
   const one = await download(page, () =>
     page.click('#catalogue tr[data-entry="2"] button.download'));
   assert.equal(one.name, 'データ');
   assert.ok(one.bytes.equals(native.files.get('データ')));
+  assert.equal(await page.textContent('#status'), 'Saved データ.');
+  // Every row of an entry in use has its preview; a text file shows as text.
+  assert.equal(await page.$$eval('#catalogue tbody tr', (rows) =>
+    rows.filter((row) => row.querySelector('.preview') === null).length), 0);
+  const hello = native.files.get('HELLO.TXT');
+  const shown = await preview(page, 0);
+  assert.equal(shown.kind, 'text');
+  assert.equal(shown.text, new TextDecoder('shift_jis').decode(hello).replace(/\0+$/, ''));
+  assert.equal(shown.about, `Entry 0, HELLO.TXT: text, decoded from Shift_JIS, ${hello.length} bytes.`);
   await page.screenshot({ path: join(options.out, 'd88extract-sample.png'), fullPage: true });
   await page.context().close();
 });
@@ -253,6 +367,21 @@ test('an image whose file name is not ASCII', async () => {
   await give(page, [path]);
   assert.equal(await page.textContent('#choice'), 'サンプル.d88 holds Disk A and Disk B.');
   await expectWholeRun(page, [path], ['サンプル.d88'], 'サンプル.zip');
+  await page.context().close();
+});
+
+test('image file names that look like options are names', async () => {
+  const folder = join(scratch, 'dashes');
+  mkdirSync(folder);
+  const page = await openPage();
+  for (const name of ['-t', '--only=Z', '-', '--help']) {
+    const path = join(folder, name);
+    writeFileSync(path, readFileSync(images['sample.d88']));
+    await give(page, [path]);
+    assert.equal(await page.textContent('#choice'), `${name} holds Disk A and Disk B.`);
+    const native = await expectWholeRun(page, [path], [name], `${name}.zip`);
+    assert.equal(native.status, 'Extracted 4 files, every one whole.');
+  }
   await page.context().close();
 });
 
@@ -276,40 +405,193 @@ test('two files in both orders take Disk A by its catalogue, and swap', async ()
 
 test('names: hexadecimal for what does not decode, refusals left out and listed', async () => {
   const page = await openPage();
-  await give(page, [images['names.d88']]);
-  await expectWholeRun(page, [images['names.d88']], ['names.d88'], 'names.zip');
+  const path = images['names.d88'];
+  await give(page, [path]);
+  await expectWholeRun(page, [path], ['names.d88'], 'names.zip');
   assert.equal(await page.textContent('#left-out'),
                'Left out, as names d88extract refuses: entry 5 (83 FF 41 (bytes)), ' +
                'entry 7 (..), entry 8 (A/B).');
-  assert.equal(await page.textContent('#catalogue tr[data-entry="9"] td.file'),
+  assert.equal(await page.textContent('#catalogue tr[data-entry="9"] .file'),
                'replaced by entry 10');
+  // Entries that have no file of their own still show their bytes: the one
+  // replaced, a refused name; and one with nothing to read says so.
+  const first = nativeExtraction([path], ['-O', '--only=SAME']).listingBytes.subarray(0, 1024);
+  const replaced = await preview(page, 9);
+  assert.equal(replaced.kind, 'dump');
+  assert.equal(replaced.text.split('\n')[0], hexLine(first, 0));
+  assert.equal(replaced.text.split('\n').length, 64);
+  const dots = nativeExtraction([path], ['-O', '--only=..']).listingBytes;
+  assert.equal((await preview(page, 7)).text.split('\n')[1], hexLine(dots, 16));
+  const empty = await preview(page, 12);
+  assert.equal(empty.kind, null);
+  assert.equal(empty.about, 'Entry 12, FAR: Nothing of entry 12 can be read (disk out of range).');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('hostile names: messages, downloads, the zip and the listing keep them apart', async () => {
+  const page = await openPage();
+  const path = images['hostile.d88'];
+  await give(page, [path]);
+  const report = nativeReport([path]);
+  await expectTables(page, report, ['hostile.d88']);
+  const native = nativeExtraction([path]);
+  await expectZip(page, native, 'hostile.zip');
+  // A name that begins with a line feed is one message, its name in bytes.
+  assert.equal(native.messages,
+               'd88extract: \nSAFE.TXT: nothing could be read (track absent)\n');
+  assert.deepEqual(await page.$$eval('#messages li', (items) => items.map((item) => item.textContent)),
+                   ['d88extract: 0A 53 41 46 45 2E 54 58 54 (bytes): nothing could be read (track absent)']);
+  // The listing is saved as the very bytes d88extract wrote, carriage
+  // return and all.
+  const listing = await download(page, () => page.click('#save-listing'));
+  assert.equal(listing.name, 'hostile-listing.txt');
+  assert.ok(listing.bytes.equals(native.listingBytes));
+  assert.ok(native.listingBytes.includes('CR\rNAME'));
+  // The zip says which names Windows cannot use.
+  assert.equal(await page.textContent('#zip-note'),
+               'The zip keeps every name as it is, but Windows cannot use these: ' +
+               '<i, C:x, CON, CR?NAME, END., a\\..\\..\\b, a|b. ' +
+               'Unpacked on Windows, such a file is left out or renamed.');
+  // A file the browser saves under another name says which.
+  for (const [entry, name, saved] of [[5, '<i', '_i'], [6, 'END.', 'END'], [2, 'CON', '_CON'],
+                                      [0, 'a\\..\\..\\b', 'a_.._.._b'], [9, 'SAFE.TXT', 'SAFE.TXT']]) {
+    const one = await download(page, () =>
+      page.click(`#catalogue tr[data-entry="${entry}"] button.download`));
+    assert.equal(one.name, saved);
+    assert.ok(one.bytes.equals(native.files.get(name)), `${name} differs`);
+    assert.equal(await page.textContent('#status'), saved === name ? `Saved ${name}.`
+      : `Saved ${name} as ${saved}: browsers do not keep such names as they are.`);
+  }
+  // Shift_JIS text, and a file longer than the preview.
+  const text = await preview(page, 11);
+  assert.equal(text.kind, 'text');
+  assert.equal(text.text, '日本語のテキスト。\r\nText in Shift_JIS.\r\n');
+  const big = await preview(page, 12);
+  assert.equal(big.kind, 'dump');
+  assert.equal(big.about, 'Entry 12, BIG.BIN: bytes in hexadecimal, 71680 bytes; the first 64 KiB are shown.');
+  const lines = big.text.split('\n');
+  assert.equal(lines.length, 4096);
+  assert.equal(lines[4095], hexLine(native.files.get('BIG.BIN'), 65520));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('an entry named as the image is extracted, as d88info says', async () => {
+  const page = await openPage();
+  const path = images['GAME.D88'];
+  await give(page, [path]);
+  const native = await expectWholeRun(page, [path], ['GAME.D88'], 'GAME.zip');
+  assert.ok(native.files.has('GAME.D88'));
+  assert.equal(await page.textContent('#catalogue tr[data-entry="0"] td:nth-child(7)'), 'ok');
+  assert.equal(native.status, 'Extracted 2 files, every one whole.');
   await page.context().close();
 });
 
 test('a damaged image: verdicts, messages and what could be saved', async () => {
   const page = await openPage();
   await give(page, [images['damaged.d88']]);
-  await expectWholeRun(page, [images['damaged.d88']], ['damaged.d88'], 'damaged.zip');
+  const native = await expectWholeRun(page, [images['damaged.d88']], ['damaged.d88'], 'damaged.zip');
   assert.match(await page.textContent('#catalogue-summary'),
                /cannot be read whole \(sector not found; 1024 of 2048 bytes read\)/);
-  assert.match(await page.textContent('#messages'), /The catalogue cannot be read whole/);
+  assert.match(await page.textContent('#messages'),
+               /catalogue of Disk A: only 1024 of 2048 bytes could be read/);
+  assert.match(native.status,
+               /^Extracted 3 files; the catalogue cannot be read whole and 3 entries did not extract whole/);
   await page.context().close();
 });
 
-test('a gzip file is unpacked first; one that is cut short is refused', async () => {
+test('a disk of another system: what track 1 holds and what the catalogue needs', async () => {
+  const page = await openPage();
+  await give(page, [images['other.d88']]);
+  const native = await expectWholeRun(page, [images['other.d88']], ['other.d88'], 'other.zip');
+  assert.equal(await page.textContent('#diagnosis'),
+               'The catalogue of Disk A cannot be read whole (first sector not found). ' +
+               'It needs sectors 1 and 2 of track 1, 1,024 bytes each.' +
+               'Track 1 of Disk A holds 16 sectors of 256 bytes (numbered 1–16).' +
+               'A disk whose track 1 holds no sector of that size was most likely ' +
+               'formatted for another system: its files are not catalogued this way.');
+  assert.equal(native.status,
+               'Nothing was extracted: the catalogue of Disk A cannot be read (see why below).');
+  await page.context().close();
+});
+
+test('real disks of other systems, joined: the same diagnosis', async (t) => {
+  const names = ['disk-a-hubasic-2d.d88', 'disk-b-cpm-2d.d88'];
+  const found = names.map((name) => join(options['real-images'], name));
+  if (options['real-images'] === '' || !found.every((path) => existsSync(path))) {
+    t.skip(`no real images in ${options['real-images'] || '(no folder given)'}`);
+    return;
+  }
+  const path = join(scratch, 'two-disks.d88');
+  writeFileSync(path, Buffer.concat(found.map((one) => readFileSync(one))));
+  const page = await openPage();
+  await give(page, [path]);
+  const native = await expectWholeRun(page, [path], ['two-disks.d88'], 'two-disks.zip');
+  assert.match(await page.textContent('#diagnosis'),
+               /Track 1 of Disk A holds 16 sectors of 256 bytes \(numbered 1–16\)\./);
+  assert.equal(native.status,
+               'Nothing was extracted: the catalogue of Disk A cannot be read (see why below).');
+  await page.context().close();
+});
+
+test('a gzip file is unpacked first; one that is cut short or damaged is refused', async () => {
   const page = await openPage();
   await watchProgress(page);
   await give(page, [images['sample.d88.gz']]);
   const size = readFileSync(images['sample.d88.gz']).length;
-  assert.ok((await page.evaluate(() => window.progressSeen)).some(
-    ([label, value, max]) => label === 'Unpacking sample.d88.gz' && value === size && max === size));
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.some(([label, value, max]) =>
+    label === 'Unpacking sample.d88.gz' && value === size && max === size));
+  // Each step shows as it begins: the last figures of unpacking are not left
+  // standing while the programs run.
+  const labels = seen.map(([label]) => label);
+  assert.ok(labels.lastIndexOf('Extracting') > labels.lastIndexOf('Unpacking sample.d88.gz'));
   assert.match(await page.textContent('#status'),
                /^sample\.d88\.gz was packed with gzip: unpacked it to 27 KiB\. Extracted 4 files/);
   await expectWholeRun(page, [images['sample.d88']], ['sample.d88'], 'sample.zip');
-  await give(page, [images['broken.d88.gz']]);
-  assert.match(await page.textContent('#alert'),
-               /^broken\.d88\.gz looks like a gzip file, but it cannot be unpacked/);
-  assert.ok(await page.isHidden('#catalogue-section'));
+  for (const [name, why] of [
+    ['broken.d88.gz', 'the gzip data ends early'],
+    ['crc.d88.gz', 'its CRC-32 does not match the unpacked data: the file is damaged'],
+    ['length.d88.gz', 'its length field does not match the unpacked data: the file is damaged'],
+    ['altered.d88.gz', 'its CRC-32 does not match the unpacked data: the file is damaged'],
+  ]) {
+    await give(page, [images[name]]);
+    assert.equal(await page.textContent('#alert'),
+                 `${name} looks like a gzip file, but it cannot be unpacked: ${why}.`);
+    assert.ok(await page.isHidden('#catalogue-section'));
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('unpacking stops at 2 GiB, and Stop stops it sooner', async () => {
+  const page = await openPage();
+  await give(page, [images['bomb.d88.gz']]);
+  assert.equal(await page.textContent('#alert'),
+               'bomb.d88.gz looks like a gzip file, but it cannot be unpacked: it unpacks ' +
+               'to more than 2 GiB, and no image the programs can read is larger: ' +
+               'unpacking stopped there.');
+  await page.setInputFiles('#file-input', [images['bomb.d88.gz']]);
+  await page.waitForSelector('#stop', { state: 'visible' });
+  await page.click('#stop');
+  assert.equal(await page.getAttribute('body', 'aria-busy'), 'false');
+  assert.equal(await page.textContent('#status'), 'Stopped.');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'choose');
+  await give(page, [images['sample.d88']]);
+  assert.equal(await page.textContent('#status'), 'Extracted 4 files, every one whole.');
+  await page.context().close();
+});
+
+test('images that begin as zip or gzip files do are read as images', async () => {
+  const page = await openPage();
+  for (const name of ['pk.d88', 'gz.d88']) {
+    await give(page, [images[name]]);
+    const native = await expectWholeRun(page, [images[name]], [name], name.replace('.d88', '.zip'));
+    assert.equal(native.status,
+                 `${name} begins as packed data does, but reads as a D88 image: read it as one. ` +
+                 'Extracted 1 file, every one whole.');
+  }
   await page.context().close();
 });
 
@@ -332,8 +614,6 @@ test('what is not a two-disk image says so', async () => {
     assert.ok(await page.isHidden('#catalogue-section'));
   }
   assert.match(await page.textContent('#alert'), /Give one image file holding Disk A and Disk B/);
-  await give(page, [images['notes.txt']]);
-  assert.match(await page.textContent('#alert'), /Disk AとDisk Bが連結したイメージを使用してください\./);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -346,7 +626,7 @@ test('a 600 MiB image is read lazily, as the progress bar shows', async () => {
   const reading = (await page.evaluate(() => window.progressSeen))
     .filter(([label, , max]) => label === 'Reading the image' && max > 600 * 2 ** 20);
   assert.ok(reading.length > 0);
-  // Its headers, catalogue and files lie in a few blocks of 1 MiB.
+  // Its headers, catalogue and files lie in a few stretches of the file.
   const read = reading[reading.length - 1][1];
   assert.ok(read > 0 && read <= 8 * 2 ** 20, `${read} bytes read`);
   await page.context().close();
@@ -370,15 +650,31 @@ test('the keyboard alone: choose, then download the zip', async () => {
   assert.equal(focused, 'zip');
   const zip = await download(page, () => page.keyboard.press('Enter'));
   assert.equal(Object.keys(unzipSync(new Uint8Array(zip.bytes))).length, 4);
+  // On to the first row's preview, and open it with the keyboard.
+  for (let i = 0; i < 20 && !(await page.evaluate(() =>
+    document.activeElement.classList.contains('preview'))); ++i) {
+    await page.keyboard.press('Tab');
+  }
+  await page.keyboard.press('Enter');
+  await idle(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'preview');
+  assert.match(await page.textContent('#preview p'), /^Entry 0, HELLO\.TXT: text/);
   await page.context().close();
 });
 
 test('readable at 200 % zoom: nothing wider than the window', async () => {
   // A 1280-pixel window at 200 % lays the page out in 640 CSS pixels.
   const page = await openPage({ viewport: { width: 640, height: 800 }, deviceScaleFactor: 2 });
-  await give(page, [images['names.d88']]);
+  await give(page, [images['hostile.d88']]);
   const widths = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
   assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
-  await page.screenshot({ path: join(options.out, 'd88extract-200-percent.png') });
+  // No table scrolls sideways, and every button of every row is in view.
+  const regions = await page.$$eval('.scroll', (boxes) =>
+    boxes.map((box) => [box.scrollWidth, box.clientWidth]));
+  for (const [scroll, client] of regions) assert.ok(scroll <= client, `${scroll} px in ${client}`);
+  const rights = await page.$$eval('#catalogue button', (buttons) =>
+    buttons.map((button) => button.getBoundingClientRect().right));
+  assert.ok(rights.length > 0 && rights.every((right) => right <= widths[1]), `${rights}`);
+  await page.screenshot({ path: join(options.out, 'd88extract-200-percent.png'), fullPage: true });
   await page.context().close();
 });

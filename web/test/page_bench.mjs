@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+
+// Times the page d88extract.html in Debian's chromium, headless, on images
+// against the native programs on the same images, and prints the figures:
+// for the page, from the moment the image is given until its catalogue
+// shows (the page has run d88info) and until the whole run shows (it has
+// run d88extract too); for the native programs, d88info --json and
+// d88extract into a fresh folder. The page is warmed up first with another
+// image, so that its figures are those after the first load; the first
+// load is timed on its own.
+//
+// node page_bench.mjs --page d88extract.html --modules NODE_MODULES
+//   --tools NATIVE_BUILD --warm-up IMAGE [--runs 3] IMAGE...
+
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { basename, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const { values: options, positionals: imagePaths } = parseArgs({
+  allowPositionals: true,
+  options: {
+    page: { type: 'string' },
+    modules: { type: 'string' },
+    tools: { type: 'string' },
+    'warm-up': { type: 'string' },
+    runs: { type: 'string', default: '3' },
+    browser: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
+  },
+});
+for (const name of ['page', 'modules', 'tools', 'warm-up']) {
+  if (options[name] === undefined) throw new Error(`--${name} is missing`);
+}
+const runs = Number(options.runs);
+const require = createRequire(join(resolve(options.modules), 'noop.js'));
+const { chromium } = require('playwright-core');
+const scratch = mkdtempSync(join(tmpdir(), 'd88bench-'));
+const environment = { ...process.env, LC_CTYPE: 'C.UTF-8', LC_MESSAGES: 'en' };
+delete environment.LC_ALL;
+
+// The fastest of runs runs of a native program, in milliseconds, each in a
+// fresh folder.
+function native(program, args) {
+  let best = Infinity;
+  for (let i = 0; i < runs; ++i) {
+    const folder = mkdtempSync(join(scratch, 'out-'));
+    const start = process.hrtime.bigint();
+    spawnSync(join(options.tools, program), args, { cwd: folder, env: environment,
+                                                   stdio: 'ignore' });
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
+    rmSync(folder, { recursive: true, force: true });
+  }
+  return best;
+}
+
+// Gives the page an image and answers [catalogue, done] in milliseconds,
+// measured in the page from its file input's change event.
+async function pageRun(page, path) {
+  await page.evaluate(() => {
+    window.benchTimes = null;
+    const input = document.getElementById('file-input');
+    const times = {};
+    input.addEventListener('change', () => {
+      times.start = performance.now();
+      const section = document.getElementById('catalogue-section');
+      const watch = new MutationObserver(() => {
+        if (times.catalogue === undefined && !section.hidden) times.catalogue = performance.now();
+        if (document.body.getAttribute('aria-busy') === 'false') {
+          times.done = performance.now();
+          times.catalogue ??= times.done;
+          watch.disconnect();
+          window.benchTimes = [times.catalogue - times.start, times.done - times.start];
+        }
+      });
+      watch.observe(document.body, { attributes: true, subtree: true,
+                                     attributeFilter: ['hidden', 'aria-busy'] });
+    }, { once: true });
+  });
+  await page.setInputFiles('#file-input', path);
+  await page.waitForFunction(() => window.benchTimes !== null, null,
+                             { timeout: 600000, polling: 50 });
+  return page.evaluate(() => window.benchTimes);
+}
+
+const browser = await chromium.launch({ executablePath: options.browser,
+                                        args: ['--disable-gpu', '--no-first-run'] });
+const fixed = (ms) => ms.toFixed(ms < 100 ? 1 : 0);
+try {
+  {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(resolve(options.page)).href);
+    const [catalogue] = await pageRun(page, options['warm-up']);
+    console.log(`first load (${basename(options['warm-up'])}): catalogue after ${fixed(catalogue)} ms`);
+    await page.close();
+  }
+  console.log(`best of ${runs}, in ms; target: the page's catalogue within 10 x d88info + 300 ms`);
+  const head = ['image', 'bytes', 'd88info', 'page: catalogue', 'target', 'd88extract', 'page: all'];
+  console.log(`${head[0].padEnd(24)} ${head[1].padStart(11)} ${head[2].padStart(9)} ` +
+              `${head[3].padStart(16)} ${head[4].padStart(8)} ${head[5].padStart(11)} ${head[6].padStart(10)}`);
+  for (const path of imagePaths) {
+    const info = native('d88info', ['--json', '--', resolve(path)]);
+    const extract = native('d88extract', ['--', resolve(path)]);
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(resolve(options.page)).href);
+    await pageRun(page, options['warm-up']);
+    let catalogue = Infinity;
+    let all = Infinity;
+    for (let i = 0; i < runs; ++i) {
+      const [shown, done] = await pageRun(page, path);
+      catalogue = Math.min(catalogue, shown);
+      all = Math.min(all, done);
+    }
+    await page.close();
+    const target = 10 * info + 300;
+    console.log(`${basename(path).replace(/\.d88$/, '').padEnd(24)} ` +
+                `${String(statSync(path).size).padStart(11)} ${fixed(info).padStart(9)} ` +
+                `${fixed(catalogue).padStart(16)} ${fixed(target).padStart(8)} ` +
+                `${fixed(extract).padStart(11)} ${fixed(all).padStart(10)}` +
+                `${catalogue <= target ? '' : '  over'}`);
+  }
+} finally {
+  await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
