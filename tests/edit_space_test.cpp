@@ -58,6 +58,18 @@ class Reader {
   D88Image reader_{cache_.get()};
 };
 
+// The free space of disks 0, 1 and 2 of an image whose catalogue reads whole.
+std::unique_ptr<FreeSpace> FindFreeSpace(D88Image* image) {
+  uint8_t catalogue[kCatalogueSize];
+  EXPECT_EQ(ReadCatalogue(image, catalogue).end, RunEnd::kComplete);
+  auto covered = std::make_unique<PlaceSet>();
+  CollectCoveredSectors(image, catalogue, covered.get());
+  auto space = std::make_unique<FreeSpace>();
+  const bool disks[kMaxDisks] = {true, true, true};
+  space->Find(image, disks, *covered);
+  return space;
+}
+
 std::vector<int32_t> FreeSlots(const FreeSpace& space, int32_t disk) {
   std::vector<int32_t> free;
   for (int32_t slot = 0; slot < kDiskSlots; ++slot) {
@@ -83,13 +95,7 @@ TEST(FreeSpaceTest, OnlySectorsOfOneValueThatNoRunHoldsPastTrackOneOfDiskA) {
   DiskBuilder b("B");
   for (int r = 1; r <= 5; ++r) b.AddSector(1, 0, 1, r, 3, Bytes(1024, 0xE5));
   Reader reader(d88test::Concat({a.Build(), b.Build()}));
-  uint8_t catalogue[kCatalogueSize];
-  ASSERT_EQ(ReadCatalogue(reader.get(), catalogue).end, RunEnd::kComplete);
-  auto covered = std::make_unique<PlaceSet>();
-  CollectCoveredSectors(reader.get(), catalogue, covered.get());
-  auto space = std::make_unique<FreeSpace>();
-  const bool disks[kMaxDisks] = {true, true, true};
-  space->Find(reader.get(), disks, *covered);
+  const std::unique_ptr<FreeSpace> space = FindFreeSpace(reader.get());
   // Track 2 R2 and R3, track 4 R1 to R5.
   EXPECT_EQ(FreeSlots(*space, 0),
             (std::vector<int32_t>{11, 12, 20, 21, 22, 23, 24}));
@@ -115,13 +121,7 @@ TEST(FreeSpaceTest, ASectorTakenThroughOneDiskIsTakenThroughEvery) {
   b.SetSizeField(static_cast<uint32_t>(-static_cast<int32_t>(disk_a.size())));
   Reader reader(d88test::Concat({disk_a, b.Build()}));
   ASSERT_GE(reader.get()->GetDiskCount(), 3);
-  uint8_t catalogue[kCatalogueSize];
-  ASSERT_EQ(ReadCatalogue(reader.get(), catalogue).end, RunEnd::kComplete);
-  auto covered = std::make_unique<PlaceSet>();
-  CollectCoveredSectors(reader.get(), catalogue, covered.get());
-  auto space = std::make_unique<FreeSpace>();
-  const bool disks[kMaxDisks] = {true, true, true};
-  space->Find(reader.get(), disks, *covered);
+  const std::unique_ptr<FreeSpace> space = FindFreeSpace(reader.get());
   const std::vector<int32_t> track_2 = {10, 11, 12, 13, 14};
   EXPECT_EQ(FreeSlots(*space, 0), track_2);
   EXPECT_EQ(FreeSlots(*space, 2), track_2);

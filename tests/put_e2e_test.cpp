@@ -151,6 +151,14 @@ class PutRun {
     }
   }
 
+  // Moves image.d88 to folder/t.d88, leaving a symbolic link to it.
+  void MoveImageBehindALink(const std::string& folder) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(
+        rename(dir_.File("image.d88").c_str(), (folder + "/t.d88").c_str()), 0);
+    ASSERT_EQ(symlink("real/t.d88", dir_.File("image.d88").c_str()), 0);
+  }
+
   // True when root holds only the images, work and earlier extractions.
   bool NoTemporaryFile() const {
     for (const std::string& name : ListDir(dir_.path())) {
@@ -624,10 +632,7 @@ TEST_F(PutTest, FewerThanTwoDisks) {
 TEST_F(PutTest, ASymbolicLinkStaysALink) {
   Start({Disks().Image()});
   const std::string real = dir_.File("real");
-  ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
-  ASSERT_EQ(rename(dir_.File("image.d88").c_str(), (real + "/t.d88").c_str()),
-            0);
-  ASSERT_EQ(symlink("real/t.d88", dir_.File("image.d88").c_str()), 0);
+  MoveImageBehindALink(real);
   Edit("SAME", Edited(2048, 1));
   EXPECT_EQ(Put().status, 0);
   struct stat info;
@@ -1088,10 +1093,7 @@ TEST_F(PutTest, BackupBesideTheTargetOfALink) {
   if (GetToolSetup().windows) GTEST_SKIP() << "no symbolic links made here";
   Start({Disks().Image()});
   const std::string real = dir_.File("real");
-  ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
-  ASSERT_EQ(rename(dir_.File("image.d88").c_str(), (real + "/t.d88").c_str()),
-            0);
-  ASSERT_EQ(symlink("real/t.d88", dir_.File("image.d88").c_str()), 0);
+  MoveImageBehindALink(real);
   Edit("SAME", Edited(2048, 1));
   EXPECT_EQ(Put({"--backup"}).status, 0);
   EXPECT_EQ(ListDir(real), (std::vector<std::string>{"t.d88", "t.d88~"}));
