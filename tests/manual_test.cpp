@@ -55,8 +55,6 @@ bool HasWord(const std::string& text, const std::string& word) {
 TEST(ManualTest, EveryOptionOfHelpIsInThePage) {
   for (const std::string program : {"d88extract", "d88info", "d88put"}) {
     SCOPED_TRACE(program);
-    // The web build is of the two programs its page runs.
-    if (GetToolSetup().wasi && program == "d88put") continue;
     TempDir dir;
     const RunResult help = RunTool(program, {"--help"}, dir.path());
     ASSERT_EQ(help.status, 0);
