@@ -53,7 +53,8 @@ bool HasWord(const std::string& text, const std::string& word) {
 }
 
 TEST(ManualTest, EveryOptionOfHelpIsInThePage) {
-  for (const std::string program : {"d88extract", "d88info", "d88put"}) {
+  for (const std::string program :
+       {"d88extract", "d88info", "d88put", "d88new"}) {
     SCOPED_TRACE(program);
     TempDir dir;
     const RunResult help = RunTool(program, {"--help"}, dir.path());
@@ -88,8 +89,9 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kUnexpectedValue:
     case MessageId::kCannotWriteOutput:
     case MessageId::kLocaleNotLoaded:
-      return {"d88extract", "d88info", "d88put"};
+      return {"d88extract", "d88info", "d88put", "d88new"};
     case MessageId::kMissingValue:  // d88info's options take no value
+      return {"d88extract", "d88put", "d88new"};
     case MessageId::kTooManyPatterns:
       return {"d88extract", "d88put"};
     case MessageId::kConflictingOptions:
@@ -148,6 +150,16 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kPutCannotReplace:
     case MessageId::kPutPartlyReplaced:
       return {"d88put"};
+    case MessageId::kNewUsage:
+    case MessageId::kNewBadMedia:
+    case MessageId::kNewBadTracks:
+    case MessageId::kNewBadName:
+    case MessageId::kNewNameTooLong:
+    case MessageId::kNewExists:
+    case MessageId::kNewSameFile:
+    case MessageId::kNewCannotWrite:
+    case MessageId::kNewPartlyMade:
+      return {"d88new"};
     case MessageId::kCount:
       break;
   }
