@@ -3,7 +3,8 @@
 
 # Times d88put writing back every one of the 118 files of the full image,
 # each changed, against cp of the image followed by sync, and prints the
-# figures with d88put's peak memory.
+# figures with d88put's peak memory; then d88new making a blank 2DD image as
+# two files.
 #
 #   bench/put.sh [BUILD_DIR]             native build (default: build)
 #
@@ -14,7 +15,10 @@ set -euo pipefail
 bench_images=(full)
 source "$(dirname "$0")/common.sh"
 put=$tool_dir/d88put$suffix
-[ -f "$put" ] || { echo "no $put: build first" >&2; exit 1; }
+new=$tool_dir/d88new$suffix
+for program in "$put" "$new"; do
+  [ -f "$program" ] || { echo "no $program: build first" >&2; exit 1; }
+done
 
 files=$work/files
 mkdir "$files"
@@ -36,6 +40,7 @@ time_us() {
 
 best_put=
 best_copy=
+best_new=
 for _ in $(seq "$runs"); do
   cp "$work/full.d88" "$work/put.d88" && sync
   us=$(time_us $runner "$put" -C "$files" "$work/put.d88")
@@ -43,6 +48,9 @@ for _ in $(seq "$runs"); do
   rm -f "$work/copy.d88" && sync
   us=$(time_us sh -c "cp '$work/full.d88' '$work/copy.d88' && sync")
   if [ -z "$best_copy" ] || [ "$us" -lt "$best_copy" ]; then best_copy=$us; fi
+  rm -f "$work/A.d88" "$work/B.d88" && sync
+  us=$(time_us $runner "$new" --media=2DD "$work/A.d88" "$work/B.d88")
+  if [ -z "$best_new" ] || [ "$us" -lt "$best_new" ]; then best_new=$us; fi
 done
 # The put must have changed the image, or nothing was measured.
 if cmp -s "$work/full.d88" "$work/put.d88"; then
@@ -58,4 +66,9 @@ awk -v p="$best_put" -v c="$best_copy" -v runs="$runs" -v kib="$(cat "$work/peak
   printf "  cp + sync   %.1f ms (best of %d)\n", c / 1000, runs
   if (c < 100) c = 100
   printf "  ratio       %.2f\n", p / c
+}'
+new_bytes=$(($(stat -c %s "$work/A.d88") + $(stat -c %s "$work/B.d88")))
+awk -v n="$best_new" -v runs="$runs" -v bytes="$new_bytes" 'BEGIN {
+  printf "blank 2DD image as two files, synced: %d bytes\n", bytes
+  printf "  d88new      %.1f ms (best of %d)\n", n / 1000, runs
 }'

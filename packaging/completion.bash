@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# bash completion for d88extract, d88info and d88put: their options, folders
-# after -C, and image files elsewhere.
+# bash completion for d88extract, d88info, d88put and d88new: their options,
+# folders after -C, media after --media, and image files elsewhere.
 
 _d88extract() {
   local cur prev
@@ -62,6 +62,33 @@ _d88put() {
   COMPREPLY=($(compgen -f -- "$cur"))
 }
 
+_d88new() {
+  local cur prev
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # bash splits --media=2D at the '=' into three words.
+  if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]-} == --media ]]; then
+    prev=--media
+  fi
+  case $prev in
+    --media)
+      COMPREPLY=($(compgen -W '2D 2DD' -- "${cur#=}"))
+      return
+      ;;
+    --tracks | --name)
+      return
+      ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '--media= --tracks= --name= --force -h --help
+      --version' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+  COMPREPLY=($(compgen -f -- "$cur"))
+}
+
 complete -o filenames -F _d88extract d88extract
 complete -o filenames -F _d88info d88info
 complete -o filenames -F _d88put d88put
+complete -o filenames -F _d88new d88new

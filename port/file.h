@@ -78,7 +78,8 @@ class File {
   // process's standard input open).
   Status OpenStandardInput(FileKind* kind);
 
-  // Host: creates path for writing; fails if anything of that name exists.
+  // Host: creates path for writing and reading; fails, with a status that
+  // IsAlreadyExists recognises, if anything of that name exists.
   Status CreateNew(const char* path);
 
   // Host: a new file with no name in the user's temporary folder, gone once
@@ -148,6 +149,11 @@ Status RenameReplacing(const char* from, const char* to);
 // recognises when it does.
 Status RenameWithoutReplacing(const char* from, const char* to);
 
+// Host: gives the file at existing the further name link; fails, with a
+// status that IsAlreadyExists recognises, where anything has that name, and
+// with the file system's reason where it has no hard links.
+Status LinkFile(const char* existing, const char* link);
+
 // Host: sets *identity to the identity of the file at path, following
 // symbolic links.
 Status GetFileIdentity(const char* path, FileIdentity* identity);
@@ -197,6 +203,10 @@ bool IsAlreadyExists(const Status& status);
 // Host: true when status says that nothing of the name exists.
 bool IsNotFound(const Status& status);
 
+// Host: the status of operation failing on a path longer than the host
+// takes (ENAMETOOLONG on POSIX).
+Status PathTooLong(Operation operation);
+
 // Host: a number for this process, to keep temporary names apart.
 uint32_t ProcessNumber();
 
@@ -210,17 +220,21 @@ void SetUpFileWriting();
 // Host: while held, an interruption waits, so that a file can be created
 // and named for removal with no moment between the two, or several files
 // renamed in place with none of them left out. Hold and release in pairs;
-// holds do not nest.
+// holds nest, and interruptions come again once the outermost is released.
 void HoldInterruptions(bool hold);
 
-// How many files an interruption can remove.
-constexpr int kInterruptSlots = 64;
+// How many files an interruption can remove: d88put holds a copy of each
+// image file (64 at most) and, while renaming, a second name of each for a
+// backup; a few more for the rest.
+constexpr int kInterruptSlots = 2 * 64 + 8;
 
 // Host: names the file that an interruption removes from now on in slot
 // (0 to kInterruptSlots - 1); null for none. The path (shorter than
 // kMaxPath) is copied, so that the handler finds it ready without calling
 // anything that is unsafe in a signal handler. Returns false, naming none
-// in that slot, when the path is too long.
+// in that slot, when the path is too long. TemporaryFile
+// (port/temporary_file.h) finds free slots for the files it holds, from the
+// last one down.
 bool RemoveOnInterrupt(int slot, const char* path);
 
 }  // namespace port

@@ -13,8 +13,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 
+#include "port/check.h"
 #include "port/file.h"
+#include "port/temporary_file.h"
 
 namespace port {
 
@@ -36,6 +39,21 @@ FileKind KindOf(const struct stat& info) {
 // Off in fuzzing builds, where thousands of runs a second must not each
 // wait for the disk.
 constexpr bool kSyncToDisk = D88_SYNC_TO_DISK != 0;
+
+// Set by FailHardLinksForTesting.
+bool fail_hard_links = false;
+
+// True when status says that the file system gives no file a second name
+// (vfat and exFAT say EPERM), across file systems or past a limit, where a
+// copy does what a link cannot.
+bool IsNoHardLink(const Status& status) {
+  for (const int error : {EPERM, ENOTSUP, EOPNOTSUPP, EXDEV, EMLINK, ENOSYS}) {
+    if (status.Is(Status::Source::kErrno, static_cast<uint32_t>(error))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void FillInfo(const struct stat& stat_info, FileInfo* info) {
   info->kind = KindOf(stat_info);
@@ -79,7 +97,7 @@ Status File::OpenForReading(const char* path, FileKind* kind) {
 Status File::CreateNew(const char* path) {
   Close();
   for (;;) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       handle_ = fd;
       return Status();
@@ -170,6 +188,33 @@ Status RenameReplacing(const char* from, const char* to) {
   return std::rename(from, to) == 0 ? Status() : Errno(Operation::kRename);
 }
 
+Status LinkFile(const char* existing, const char* link_path) {
+  if (fail_hard_links) return Status::FromErrno(Operation::kLink, EPERM);
+  return link(existing, link_path) == 0 ? Status() : Errno(Operation::kLink);
+}
+
+void FailHardLinksForTesting(bool fail) { fail_hard_links = fail; }
+
+Status TemporaryFile::PutInPlaceKeepingBackup(const char* target,
+                                              const char* backup) {
+  D88_CHECK(slot_ >= 0 && !file_.IsOpen());
+  // The old file takes a second name beside it, which then replaces an
+  // older backup in one step: target is never without a file, and the
+  // second name is removed on interruption until it is the backup.
+  TemporaryFile old_name;
+  Status status = old_name.TakeName(target, Take::kLink, target);
+  if (status.ok()) {
+    status = RenameReplacing(old_name.path_, backup);
+    // Gone when renamed; still there when backup was already a name of the
+    // old file, which a rename leaves as it is.
+    old_name.Discard();
+  }
+  // No second name here, or none on the backup's file system: a copy.
+  if (IsNoHardLink(status)) status = CopyToBackup(target, backup);
+  if (!status.ok()) return status;
+  return PutInPlace(target, Placement::kReplace);
+}
+
 Status GetFileIdentity(const char* path, FileIdentity* identity) {
   struct stat info;
   if (stat(path, &info) != 0) return Errno(Operation::kOpen);
@@ -225,6 +270,10 @@ Status GetFileInfo(const char* path, FileInfo* info) {
 bool IsNotFound(const Status& status) {
   return status.Is(Status::Source::kErrno, ENOENT) ||
          status.Is(Status::Source::kErrno, ENOTDIR);
+}
+
+Status PathTooLong(Operation operation) {
+  return Status::FromErrno(operation, ENAMETOOLONG);
 }
 
 }  // namespace port

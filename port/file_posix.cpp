@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "port/check.h"
 #include "port/file.h"
 #include "port/file_descriptor.h"
 
@@ -26,6 +27,9 @@ Status Errno(Operation operation) {
 // The files an interruption removes, kept ready for the signal handler.
 char interrupt_paths[kInterruptSlots][kMaxPath];
 volatile sig_atomic_t interrupt_path_set[kInterruptSlots] = {};
+
+// How many holds of HoldInterruptions are open.
+int hold_depth = 0;
 
 // Off in fuzzing builds, where thousands of runs a second must not each
 // wait for the disk.
@@ -116,6 +120,11 @@ void SetUpFileWriting() {
 }
 
 void HoldInterruptions(bool hold) {
+  D88_CHECK(hold || hold_depth > 0);
+  hold_depth += hold ? 1 : -1;
+  // Only the outermost hold blocks the signals, and only its release lets
+  // them through.
+  if (hold_depth != (hold ? 1 : 0)) return;
   sigset_t signals;
   sigemptyset(&signals);
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {

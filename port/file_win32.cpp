@@ -5,7 +5,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include "port/check.h"
 #include "port/file.h"
+#include "port/temporary_file.h"
 #include "port/utf16_win32.h"
 
 namespace port {
@@ -19,6 +21,7 @@ Status LastError(Operation operation) {
 // Room for a path in UTF-16.
 wchar_t wide_path[kMaxWideText];
 wchar_t wide_other_path[kMaxWideText];
+wchar_t wide_backup_path[kMaxWideText];
 
 // Fills wide with path; false (with the reason in *status) when it cannot.
 bool WidePath(const char* path, wchar_t* wide, Operation operation,
@@ -44,6 +47,8 @@ FileKind KindOf(HANDLE handle) {
 SRWLOCK interrupt_lock = SRWLOCK_INIT;
 wchar_t interrupt_paths[kInterruptSlots][kMaxPath];
 volatile LONG interrupt_path_set[kInterruptSlots] = {};
+// How many holds of HoldInterruptions are open; only this thread counts.
+int hold_depth = 0;
 
 // Off in fuzzing builds.
 constexpr bool kSyncToDisk = D88_SYNC_TO_DISK != 0;
@@ -130,8 +135,8 @@ Status File::CreateNew(const char* path) {
   if (!WidePath(path, wide_path, Operation::kCreate, &status)) return status;
   // Shared for deletion, so that an interruption can remove it while open.
   const HANDLE handle =
-      CreateFileW(wide_path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(wide_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kCreate);
   handle_ = reinterpret_cast<intptr_t>(handle);
   return Status();
@@ -272,6 +277,41 @@ Status RenameWithoutReplacing(const char* from, const char* to) {
              : LastError(Operation::kRename);
 }
 
+Status LinkFile(const char* existing, const char* link) {
+  Status status;
+  if (!WidePath(existing, wide_path, Operation::kLink, &status) ||
+      !WidePath(link, wide_other_path, Operation::kLink, &status)) {
+    return status;
+  }
+  return CreateHardLinkW(wide_other_path, wide_path, nullptr)
+             ? Status()
+             : LastError(Operation::kLink);
+}
+
+// ReplaceFileW keeps the backup itself, on every file system.
+void FailHardLinksForTesting(bool) {}
+
+Status TemporaryFile::PutInPlaceKeepingBackup(const char* target,
+                                              const char* backup) {
+  D88_CHECK(slot_ >= 0 && !file_.IsOpen());
+  Status status;
+  if (!WidePath(target, wide_path, Operation::kRename, &status) ||
+      !WidePath(path_, wide_other_path, Operation::kRename, &status) ||
+      !WidePath(backup, wide_backup_path, Operation::kRename, &status)) {
+    return status;
+  }
+  // The old file becomes the backup, replacing an older one, and the new
+  // one takes its name. Its data is on the disk already (Close with
+  // Sync::kYes flushes it): ReplaceFileW's write-through flag is documented
+  // as unsupported.
+  if (!ReplaceFileW(wide_path, wide_other_path, wide_backup_path,
+                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    return LastError(Operation::kRename);
+  }
+  Release();
+  return Status();
+}
+
 Status GetFileIdentity(const char* path, FileIdentity* identity) {
   Status status;
   if (!WidePath(path, wide_path, Operation::kOpen, &status)) return status;
@@ -382,6 +422,10 @@ bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 char PathSeparator() { return '\\'; }
 
+Status PathTooLong(Operation operation) {
+  return Status::FromSystem(operation, ERROR_FILENAME_EXCED_RANGE);
+}
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kSystem, ERROR_FILE_EXISTS) ||
          status.Is(Status::Source::kSystem, ERROR_ALREADY_EXISTS);
@@ -392,6 +436,11 @@ uint32_t ProcessNumber() { return GetCurrentProcessId(); }
 void SetUpFileWriting() { SetConsoleCtrlHandler(RemoveOnControl, TRUE); }
 
 void HoldInterruptions(bool hold) {
+  D88_CHECK(hold || hold_depth > 0);
+  hold_depth += hold ? 1 : -1;
+  // The lock is no recursive one: only the outermost hold takes it, and
+  // only its release gives it back.
+  if (hold_depth != (hold ? 1 : 0)) return;
   if (hold) {
     AcquireSRWLockExclusive(&interrupt_lock);
   } else {

@@ -16,10 +16,11 @@
 namespace port {
 
 // Writes size bytes from data into a file of the current folder named name
-// (a host file name, as text.h's HostFileName spells it), putting it in
-// place as placement says only once every byte is written and the file is
-// closed. The data is not synced to the disk: the file is as safe as any
-// other the system has just written. Sets *identity, unless null, to the
+// (a host file name, as text.h's HostFileName spells it), through a
+// TemporaryFile beside it, putting it in place as placement says only once
+// every byte is written and the file is closed. The data is not synced to
+// the disk (Sync::kNo): the file is as safe as any other the system has just
+// written. Sets *identity, unless null, to the
 // new file's identity. Returns the status of the step that failed; then a
 // file already of that name is left as it was and no temporary file
 // remains, also when the process is interrupted meanwhile. Requires

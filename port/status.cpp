@@ -34,6 +34,8 @@ const char* OperationName(Operation operation) {
       return "inspect";
     case Operation::kPermissions:
       return "set permissions";
+    case Operation::kLink:
+      return "link";
   }
   return "";
 }
@@ -55,6 +57,8 @@ const char* OwnReasonText(uint32_t code) {
       return "The file is read-only";
     case OwnReason::kNotRegularFile:
       return "Not a regular file";
+    case OwnReason::kTooManyTemporaryFiles:
+      return "Too many temporary files at once";
   }
   return "Unknown reason";
 }

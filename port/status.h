@@ -31,6 +31,7 @@ enum class Operation : uint8_t {
   kSync,          // making written data last on the disk
   kInspect,       // finding what a path names: its kind, identity, target
   kPermissions,   // giving a file the permissions of another
+  kLink,          // giving a file a further name
 };
 
 // Reasons that are this layer's own rather than the system's.
@@ -41,6 +42,7 @@ enum class OwnReason : uint32_t {
   kNameNotRepresented,  // a name this host cannot spell
   kReadOnly,            // the file's permissions allow no writing
   kNotRegularFile,      // standard input, a pipe, a device: no file to replace
+  kTooManyTemporaryFiles,  // every slot for a temporary file is taken
 };
 
 class Status {

@@ -1,82 +1,171 @@
 // SPDX-License-Identifier: MIT
 
+// The parts of TemporaryFile every host shares; keeping a backup is the
+// host's own (file_descriptor.cpp, file_win32.cpp).
+
 #include "port/temporary_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "port/check.h"
+#include "port/file.h"
 
 namespace port {
 
 namespace {
-bool slot_used[kInterruptSlots];
+
+// Which interruption slots a held file names.
+bool slot_taken[kInterruptSlots] = {};
+
+// Counts up through the run, so that a name taken by a file of this run is
+// never tried twice.
+uint32_t sequence = 0;
+
+// Taken from the last slot down, clear of the low slots that callers who
+// name their own slot use.
+int FreeSlot() {
+  for (int slot = kInterruptSlots - 1; slot >= 0; --slot) {
+    if (!slot_taken[slot]) return slot;
+  }
+  return -1;
 }
 
-Status TemporaryFile::CreateBeside(const char* target) {
-  Discard();
-  const char* slash = std::strrchr(target, '/');
-  const int folder =
-      slash == nullptr ? 0 : static_cast<int>(slash - target + 1);
-  static uint32_t sequence = 0;
-  Status status = Status::Own(Operation::kCreate, OwnReason::kNoTemporaryName);
-  HoldInterruptions(true);
-  int slot = 0;
-  while (slot < kInterruptSlots && slot_used[slot]) ++slot;
-  if (slot == kInterruptSlots) {
-    HoldInterruptions(false);
-    return status;
+// How many bytes of target name its folder, its last separator included: 0
+// for a bare name.
+size_t FolderLength(const char* target) {
+  size_t length = 0;
+  for (size_t i = 0; target[i] != '\0'; ++i) {
+    if (IsPathSeparator(target[i])) length = i + 1;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (std::snprintf(path_, sizeof path_, "%.*s.d88-%lu-%lu.tmp", folder,
-                      target, static_cast<unsigned long>(ProcessNumber()),
-                      static_cast<unsigned long>(sequence++)) >=
-        static_cast<int>(sizeof path_)) {
-      status = Status::FromErrno(Operation::kCreate, ENAMETOOLONG);
-      break;
+  return length;
+}
+
+bool IsAllZero(const uint8_t* bytes, int32_t size) {
+  for (int32_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+constexpr int32_t kCopyChunk = 1 << 16;
+uint8_t copy_chunk[kCopyChunk];
+
+}  // namespace
+
+Status TemporaryFile::TakeName(const char* target, Take take,
+                               const char* existing) {
+  D88_CHECK(slot_ < 0);
+  const size_t folder = FolderLength(target);
+  Status status;
+  // Taken and named for removal with no interruption between the two.
+  HoldInterruptions(true);
+  const int slot = FreeSlot();
+  if (slot < 0) {
+    status = Status::Own(Operation::kCreate, OwnReason::kTooManyTemporaryFiles);
+  } else if (folder >= kMaxPath) {
+    status = PathTooLong(Operation::kCreate);
+  } else {
+    std::memcpy(path_, target, folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const int written =
+          std::snprintf(path_ + folder, kMaxPath - folder, ".d88-%lu-%lu.tmp",
+                        static_cast<unsigned long>(ProcessNumber()),
+                        static_cast<unsigned long>(sequence++));
+      if (written < 0 || static_cast<size_t>(written) >= kMaxPath - folder) {
+        status = PathTooLong(Operation::kCreate);
+        break;
+      }
+      status = take == Take::kCreate ? file_.CreateNew(path_)
+                                     : LinkFile(existing, path_);
+      if (!IsAlreadyExists(status)) break;
     }
-    status = file_.CreateNew(path_);
-    if (!IsAlreadyExists(status)) break;
+    if (IsAlreadyExists(status)) {
+      status = Status::Own(Operation::kCreate, OwnReason::kNoTemporaryName);
+    }
+  }
+  if (status.ok() && !RemoveOnInterrupt(slot, path_)) {
+    // The host cannot keep the name ready for its handler.
+    file_.Close();
+    RemoveFile(path_);
+    status = PathTooLong(Operation::kCreate);
   }
   if (status.ok()) {
-    RemoveOnInterrupt(slot, path_);
-    slot_used[slot] = true;
+    slot_taken[slot] = true;
     slot_ = slot;
+  } else {
+    path_[0] = '\0';
   }
   HoldInterruptions(false);
   return status;
 }
 
+Status TemporaryFile::CreateBeside(const char* target) {
+  return TakeName(target, Take::kCreate, nullptr);
+}
+
+void TemporaryFile::Release() {
+  RemoveOnInterrupt(slot_, nullptr);
+  slot_taken[slot_] = false;
+  slot_ = -1;
+  path_[0] = '\0';
+}
+
 Status TemporaryFile::Close(Sync sync) {
-  Status status = sync == Sync::kYes ? file_.Sync() : Status();
+  D88_CHECK(slot_ >= 0);
+  if (!file_.IsOpen()) return Status();
+  const Status synced = sync == Sync::kYes ? file_.Sync() : Status();
   const Status closed = file_.Close();
-  return status.ok() ? closed : status;
+  return synced.ok() ? closed : synced;
 }
 
 Status TemporaryFile::PutInPlace(const char* target, Placement placement) {
-  const Status status = placement == Placement::kReplace
-                            ? RenameReplacing(path_, target)
-                            : RenameWithoutReplacing(path_, target);
+  D88_CHECK(slot_ >= 0);
+  Status status = file_.Close();
   if (status.ok()) {
-    RemoveOnInterrupt(slot_, nullptr);
-    slot_used[slot_] = false;
-    slot_ = -1;
+    status = placement == Placement::kReplace
+                 ? RenameReplacing(path_, target)
+                 : RenameWithoutReplacing(path_, target);
   }
+  if (status.ok()) Release();
   return status;
-}
-
-Status TemporaryFile::PutInPlaceKeepingBackup(const char* target,
-                                              const char* backup) {
-  (void)backup;
-  return PutInPlace(target, Placement::kReplace);
 }
 
 void TemporaryFile::Discard() {
   if (slot_ < 0) return;
   file_.Close();
+  // Removed before it is forgotten: an interruption in between finds it
+  // gone, never left behind.
   RemoveFile(path_);
-  RemoveOnInterrupt(slot_, nullptr);
-  slot_used[slot_] = false;
-  slot_ = -1;
+  Release();
+}
+
+Status TemporaryFile::CopyToBackup(const char* target, const char* backup) {
+  File original;
+  FileKind kind = FileKind::kPositional;
+  FileInfo info;
+  Status status = original.OpenForReading(target, &kind);
+  if (status.ok()) status = GetFileInfo(target, &info);
+  TemporaryFile copy;
+  if (status.ok()) status = copy.CreateBeside(backup);
+  // As far as the file system keeps permissions at all: vfat keeps few, and
+  // a backup is no worse for lacking them.
+  if (status.ok()) (void)copy.file()->SetPermissionsOf(info);
+  int64_t size = 0;
+  while (status.ok()) {
+    int32_t got = 0;
+    status = original.ReadAt(size, copy_chunk, kCopyChunk, &got);
+    if (!status.ok() || got == 0) break;
+    // Zeros are not written: a sparse image stays sparse.
+    if (!IsAllZero(copy_chunk, got)) {
+      status = copy.file()->WriteAllAt(size, copy_chunk, got);
+    }
+    size += got;
+  }
+  if (status.ok()) status = copy.file()->SetSize(size);
+  if (status.ok()) status = copy.Close(Sync::kYes);
+  if (status.ok()) status = copy.PutInPlace(backup, Placement::kReplace);
+  return status;
 }
 
 }  // namespace port

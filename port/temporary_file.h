@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 
-// Files written under a temporary name beside where they go, then put in
-// place: removed on interruption until then.
+// Files written under a temporary name beside their target and put in place
+// only once complete, so that no reader ever sees a file half written, and
+// a failure or an interruption leaves what had the name as it was and no
+// temporary file behind. Every file the programs write whole goes this way:
+// extracted files, images put back, new images.
+//
+// Temporary names begin with '.', which no entry name that d88extract
+// writes may, and end in ".tmp": FOLDER/.d88-PID-N.tmp. Each file held is
+// named for removal on interruption in a slot of its own, which the
+// facility finds and frees itself.
 
 #ifndef PORT_TEMPORARY_FILE_H_
 #define PORT_TEMPORARY_FILE_H_
@@ -16,11 +24,17 @@ namespace port {
 // What becomes of a file that already has the name.
 enum class Placement : uint8_t {
   kReplace,  // it is replaced
-  kKeep,     // it stays, and putting in place fails
+  kKeep,     // it stays, also when it appears while the file is written:
+             // putting in place fails with a status IsAlreadyExists
+             // recognises
 };
 
 // Whether a file's data must reach the disk before it takes its name.
-enum class Sync : uint8_t { kNo, kYes };
+enum class Sync : uint8_t {
+  kNo,   // as safe as any file the system has just written: extracted files
+  kYes,  // on the disk first, so that a power cut never leaves the name on
+         // an empty or half-written file: images
+};
 
 class TemporaryFile {
  public:
@@ -29,20 +43,83 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+  // Creates a new, empty file under a fresh name in the folder of target (a
+  // path in the form GetArguments gives; a bare name means the current
+  // folder), open for writing and reading at positions, with the
+  // permissions a new file gets (0666 less the umask on POSIX), and names
+  // it for removal on interruption in a slot of its own, with no
+  // interruption possible between the two. Returns the reason on failure,
+  // holding nothing: a path too long for the host is that (ENAMETOOLONG,
+  // or longer than kMaxPath), "no free temporary name" only when 100 names
+  // in a row are taken, "too many temporary files" when every slot is in
+  // use. Requires nothing to be held, and SetUpFileWriting to have run.
   Status CreateBeside(const char* target);
+
+  // True from a successful CreateBeside until the file is put in place or
+  // discarded.
   bool IsHeld() const { return slot_ >= 0; }
+
+  // The open file, from CreateBeside until Close. Requires IsHeld().
   File* file() { return &file_; }
+
+  // The temporary path; "" when nothing is held.
   const char* path() const { return path_; }
+
+  // Syncs the data to the disk when sync says so, then closes the file; it
+  // keeps its temporary name and stays held, to be removed on interruption.
+  // Returns the first step that failed; the file is closed either way.
+  // Requires IsHeld().
   Status Close(Sync sync);
+
+  // Renames the file to target: replacing what is there (kReplace), or only
+  // where nothing has that name (kKeep; then a status IsAlreadyExists
+  // recognises says that something has). A file still open is closed
+  // first, unsynced. On success the file is no longer held; on failure it
+  // stays held, for the caller to Discard. The new name reaches the disk
+  // with SyncFolderOf(target). Requires IsHeld().
   Status PutInPlace(const char* target, Placement placement);
+
+  // As PutInPlace(target, Placement::kReplace), keeping the file that was
+  // at target under the name backup, replacing an older file of that name,
+  // so that no moment exists without either target or backup, and an
+  // interruption leaves no extra file. Where the file system has no hard
+  // links (vfat, exFAT), the old file is copied to backup first, as a new
+  // file synced to the disk. Requires IsHeld(), a closed file, and a
+  // regular file at target.
   Status PutInPlaceKeepingBackup(const char* target, const char* backup);
+
+  // Closes the file if open, removes it and frees its slot; nothing when
+  // nothing is held.
   void Discard();
 
  private:
+  // How a fresh name is taken.
+  enum class Take : uint8_t {
+    kCreate,  // a new, empty file of that name, opened
+    kLink,    // a second name for the file at existing
+  };
+
+  // Takes a fresh name beside target into path_, as take says, and names
+  // it for removal in a free slot, all with interruptions held.
+  Status TakeName(const char* target, Take take, const char* existing);
+
+  // Forgets the name: frees its slot. The file must be gone or in place.
+  void Release();
+
+  // Copies the regular file at target to a new file beside backup, synced,
+  // and renames the copy over backup.
+  static Status CopyToBackup(const char* target, const char* backup);
+
   File file_;
   int slot_ = -1;
-  char path_[kMaxPath];
+  char path_[kMaxPath] = {};
 };
+
+// Host: makes every hard link the facility tries fail as on a file system
+// that has none (vfat, exFAT), so that tests reach the copy that stands in
+// for one; false restores them. Nothing on Windows, which keeps backups
+// without links.
+void FailHardLinksForTesting(bool fail);
 
 }  // namespace port
 

@@ -154,6 +154,18 @@ Bytes FileContents(int seed, int track, int r, int size_kb) {
   return contents;
 }
 
+Bytes FormattedDisk(const std::string& name, uint8_t media_type, int tracks,
+                    bool catalogue) {
+  DiskBuilder disk(name, media_type);
+  for (int t = 0; t < tracks; ++t) {
+    for (int r = 1; r <= 5; ++r) {
+      const bool zeros = catalogue && t == 1 && r <= 2;
+      disk.AddSector(t, t / 2, t % 2, r, 3, Bytes(1024, zeros ? 0x00 : 0xE5));
+    }
+  }
+  return disk.Build();
+}
+
 bool WriteBytes(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;

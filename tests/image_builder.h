@@ -78,6 +78,12 @@ Bytes Concat(const std::vector<Bytes>& disks);
 // built with AddFileTrack.
 Bytes FileContents(int seed, int track, int r, int size_kb);
 
+// A freshly formatted disk of tracks tracks: sectors 1 to 5 of 1024 bytes of
+// 0xE5 on every track; with catalogue, the catalogue's sectors (track 1,
+// sectors 1 and 2) are zeros instead, so every entry is unused.
+Bytes FormattedDisk(const std::string& name, uint8_t media_type, int tracks,
+                    bool catalogue);
+
 // Writes bytes to path; false on failure.
 bool WriteBytes(const std::string& path, const Bytes& bytes);
 

@@ -53,10 +53,9 @@ bool HasWord(const std::string& text, const std::string& word) {
 }
 
 TEST(ManualTest, EveryOptionOfHelpIsInThePage) {
-  for (const std::string program : {"d88extract", "d88info", "d88put"}) {
+  for (const std::string program :
+       {"d88extract", "d88info", "d88put", "d88new"}) {
     SCOPED_TRACE(program);
-    // The web build is of the two programs its page runs.
-    if (GetToolSetup().wasi && program == "d88put") continue;
     TempDir dir;
     const RunResult help = RunTool(program, {"--help"}, dir.path());
     ASSERT_EQ(help.status, 0);
@@ -90,8 +89,9 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kUnexpectedValue:
     case MessageId::kCannotWriteOutput:
     case MessageId::kLocaleNotLoaded:
-      return {"d88extract", "d88info", "d88put"};
+      return {"d88extract", "d88info", "d88put", "d88new"};
     case MessageId::kMissingValue:  // d88info's options take no value
+      return {"d88extract", "d88put", "d88new"};
     case MessageId::kTooManyPatterns:
       return {"d88extract", "d88put"};
     case MessageId::kConflictingOptions:
@@ -174,6 +174,16 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kRenameNoSlash:
     case MessageId::kTooManyEdits:
       return {"d88put"};
+    case MessageId::kNewUsage:
+    case MessageId::kNewBadMedia:
+    case MessageId::kNewBadTracks:
+    case MessageId::kNewBadName:
+    case MessageId::kNewNameTooLong:
+    case MessageId::kNewExists:
+    case MessageId::kNewSameFile:
+    case MessageId::kNewCannotWrite:
+    case MessageId::kNewPartlyMade:
+      return {"d88new"};
     case MessageId::kCount:
       break;
   }

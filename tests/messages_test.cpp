@@ -473,6 +473,47 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        {A::Number(1024)},
        "prog: 編集が多すぎます (1024 個まで)",
        "prog: too many edits (at most 1024)"},
+      {MessageId::kNewUsage,
+       {},
+       "Usage: d88new [OPTION]... IMAGE [IMAGE_B]\n"
+       "詳しくは 'd88new --help' を実行してください.",
+       "Usage: d88new [OPTION]... IMAGE [IMAGE_B]\n"
+       "Try 'd88new --help' for more information."},
+      {MessageId::kNewBadMedia,
+       {A::User("3D")},
+       "prog: --media=3D: 2D か 2DD を指定してください.",
+       "prog: --media=3D: not 2D or 2DD"},
+      {MessageId::kNewBadTracks,
+       {A::User("2")},
+       "prog: --tracks=2: トラック数は 3 から 164 までです.",
+       "prog: --tracks=2: not a track count from 3 to 164"},
+      {MessageId::kNewBadName,
+       {A::User("X")},
+       "prog: --name=X: 名前を Shift_JIS で表せません",
+       "prog: --name=X: the name has no Shift_JIS spelling"},
+      {MessageId::kNewNameTooLong,
+       {A::User("X")},
+       "prog: --name=X: 名前が Shift_JIS で 16 バイトを超えています",
+       "prog: --name=X: the name is longer than 16 bytes in Shift_JIS"},
+      {MessageId::kNewExists,
+       {A::User("a.d88")},
+       "prog: a.d88: 既にあります. 何も書き込んでいません (--force "
+       "で置き換えます).",
+       "prog: a.d88: already exists; nothing written (--force replaces it)"},
+      {MessageId::kNewSameFile,
+       {A::User("a.d88"), A::User("./a.d88")},
+       "prog: a.d88 と ./a.d88 は同じファイルです. 何も書き込んでいません.",
+       "prog: a.d88 and ./a.d88 are the same file; nothing written"},
+      {MessageId::kNewCannotWrite,
+       {A::User("a.d88"), A::Failure(kMissing)},
+       "prog: a.d88: イメージを作れません (cannot open: No such file or "
+       "directory).",
+       "prog: a.d88: cannot make the image: cannot open: No such file or "
+       "directory"},
+      {MessageId::kNewPartlyMade,
+       {A::User("b.d88"), A::User("a.d88")},
+       "prog: b.d88 は作りましたが a.d88 は作れませんでした.",
+       "prog: b.d88 was made but a.d88 was not"},
   };
   ASSERT_EQ(std::size(cases), static_cast<size_t>(MessageId::kCount));
   for (size_t i = 0; i < std::size(cases); ++i) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 
 // The port layer on this host: reasons as values, image files read at
-// positions (streams copied only as far as reads reach), whole files
-// written in place, renames that never replace, and file identities.
+// positions (streams copied only as far as reads reach), temporary files
+// put in place with or without a backup, whole files written in place,
+// renames that never replace, and file identities.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "port/output_file.h"
 #include "port/random_access_file.h"
 #include "port/status.h"
+#include "port/temporary_file.h"
 #include "tests/test_support.h"
 
 namespace port {
@@ -169,6 +172,232 @@ class OutputFileTest : public ::testing::Test {
   TempDir dir_;
   d88test::CurrentFolder in_{dir_.path()};
 };
+
+class TemporaryFileTest : public OutputFileTest {};
+
+// Creates *temporary beside target holding bytes, synced and closed: held.
+void WriteHeld(TemporaryFile* temporary, const char* target,
+               const Bytes& bytes) {
+  ASSERT_TRUE(temporary->CreateBeside(target).ok()) << target;
+  ASSERT_TRUE(temporary->file()
+                  ->WriteAll(bytes.data(), static_cast<int32_t>(bytes.size()))
+                  .ok());
+  ASSERT_TRUE(temporary->Close(Sync::kYes).ok());
+}
+
+TEST_F(TemporaryFileTest, MadeBesideItsTargetAndPutInPlace) {
+  ASSERT_EQ(mkdir("sub", 0755), 0);
+  TemporaryFile temporary;
+  EXPECT_FALSE(temporary.IsHeld());
+  ASSERT_TRUE(temporary.CreateBeside("sub/OUT").ok());
+  EXPECT_TRUE(temporary.IsHeld());
+  // In the target's folder, under a name that no entry's file can have.
+  const std::string path = temporary.path();
+  EXPECT_EQ(path.rfind("sub/.d88-", 0), 0u) << path;
+  EXPECT_GT(path.size(), std::string("sub/").size() + 9);
+  EXPECT_EQ(path.substr(path.size() - 4), ".tmp");
+  // Written and read at positions, with a new file's permissions.
+  const Bytes bytes = Counting(3000);
+  ASSERT_TRUE(temporary.file()->WriteAllAt(0, bytes.data(), 3000).ok());
+  Bytes back(100);
+  int32_t got = 0;
+  ASSERT_TRUE(temporary.file()->ReadAt(1000, back.data(), 100, &got).ok());
+  EXPECT_EQ(back, Bytes(bytes.begin() + 1000, bytes.begin() + 1100));
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+  ASSERT_TRUE(temporary.Close(Sync::kYes).ok());
+  EXPECT_TRUE(temporary.IsHeld());
+  ASSERT_TRUE(temporary.PutInPlace("sub/OUT", Placement::kReplace).ok());
+  EXPECT_FALSE(temporary.IsHeld());
+  EXPECT_STREQ(temporary.path(), "");
+  EXPECT_EQ(d88test::ReadBytes(dir_.File("sub/OUT")), bytes);
+  EXPECT_EQ(d88test::ListDir(dir_.File("sub")),
+            std::vector<std::string>{"OUT"});
+  // A bare name is in the current folder; a file still open is closed
+  // before it takes its name.
+  ASSERT_TRUE(temporary.CreateBeside("OUT").ok());
+  EXPECT_EQ(std::string(temporary.path()).find('/'), std::string::npos);
+  ASSERT_TRUE(temporary.file()->WriteAll(bytes.data(), 10).ok());
+  ASSERT_TRUE(temporary.PutInPlace("OUT", Placement::kKeep).ok());
+  EXPECT_EQ(d88test::ReadBytes(dir_.File("OUT")),
+            Bytes(bytes.begin(), bytes.begin() + 10));
+}
+
+TEST_F(TemporaryFileTest, KeepingRefusesAndWhatIsHeldIsDiscarded) {
+  ASSERT_TRUE(d88test::WriteBytes(dir_.File("OUT"), {1}));
+  TemporaryFile temporary;
+  WriteHeld(&temporary, "OUT", {2});
+  EXPECT_TRUE(IsAlreadyExists(temporary.PutInPlace("OUT", Placement::kKeep)));
+  EXPECT_TRUE(temporary.IsHeld());
+  EXPECT_EQ(d88test::ListDir(dir_.path()).size(), 2u);
+  temporary.Discard();
+  EXPECT_FALSE(temporary.IsHeld());
+  temporary.Discard();  // nothing held: nothing to do
+  {
+    // Discarded as they go, open or closed.
+    TemporaryFile open;
+    TemporaryFile closed;
+    ASSERT_TRUE(open.CreateBeside("A").ok());
+    WriteHeld(&closed, "B", {3});
+  }
+  EXPECT_EQ(d88test::ListDir(dir_.path()), std::vector<std::string>{"OUT"});
+  EXPECT_EQ(d88test::ReadBytes(dir_.File("OUT")), Bytes{1});
+}
+
+// More files held at once than d88put holds, each in a slot of its own;
+// slots freed are taken again.
+TEST_F(TemporaryFileTest, AsManyHeldAtOnceAsThereAreSlots) {
+  std::unique_ptr<TemporaryFile[]> files(new TemporaryFile[kInterruptSlots]);
+  for (int i = 0; i < kInterruptSlots; ++i) {
+    ASSERT_TRUE(files[i].CreateBeside("OUT").ok()) << i;
+  }
+  EXPECT_GT(kInterruptSlots, 2 * 64);
+  EXPECT_EQ(d88test::ListDir(dir_.path()).size(),
+            static_cast<size_t>(kInterruptSlots));
+  TemporaryFile more;
+  EXPECT_TRUE(more.CreateBeside("OUT").Is(
+      Status::Source::kOwn,
+      static_cast<uint32_t>(OwnReason::kTooManyTemporaryFiles)));
+  EXPECT_FALSE(more.IsHeld());
+  for (int i = 0; i < kInterruptSlots; i += 2) files[i].Discard();
+  for (int i = 0; i < kInterruptSlots; i += 2) {
+    ASSERT_TRUE(files[i].CreateBeside("OUT").ok()) << i;
+  }
+  files.reset();
+  EXPECT_TRUE(d88test::ListDir(dir_.path()).empty());
+}
+
+// A path too long is said to be that, never "no free temporary name",
+// which is kept for 100 names in a row taken.
+TEST_F(TemporaryFileTest, AFailureSaysItsOwnReason) {
+  const struct {
+    const char* what;
+    std::string target;
+    int error;
+  } cases[] = {
+      {"folder longer than a path", std::string(kMaxPath, 'a') + "/OUT",
+       ENAMETOOLONG},
+      {"no room left for the name", std::string(kMaxPath - 8, 'b') + "/OUT",
+       ENAMETOOLONG},
+      {"a folder name too long", std::string(300, 'c') + "/OUT", ENAMETOOLONG},
+      {"no such folder", "missing/OUT", ENOENT},
+  };
+  for (const auto& c : cases) {
+    TemporaryFile temporary;
+    const Status status = temporary.CreateBeside(c.target.c_str());
+    EXPECT_TRUE(
+        status.Is(Status::Source::kErrno, static_cast<uint32_t>(c.error)))
+        << c.what << ": " << Reason(status);
+    EXPECT_EQ(status.operation(), Operation::kCreate) << c.what;
+    EXPECT_FALSE(temporary.IsHeld()) << c.what;
+  }
+  // The next 100 names, taken: each temporary name counts up by one.
+  TemporaryFile temporary;
+  ASSERT_TRUE(temporary.CreateBeside("OUT").ok());
+  const std::string path = temporary.path();
+  const size_t dash = path.rfind('-');
+  const unsigned long next = std::stoul(path.substr(dash + 1)) + 1;
+  temporary.Discard();
+  for (unsigned long n = next; n < next + 100; ++n) {
+    ASSERT_TRUE(d88test::WriteBytes(
+        dir_.File(path.substr(0, dash + 1) + std::to_string(n) + ".tmp"), {}));
+  }
+  EXPECT_TRUE(temporary.CreateBeside("OUT").Is(
+      Status::Source::kOwn,
+      static_cast<uint32_t>(OwnReason::kNoTemporaryName)));
+  EXPECT_FALSE(temporary.IsHeld());
+  EXPECT_TRUE(temporary.CreateBeside("OUT").ok());
+}
+
+// The old file is kept as the backup, replacing an older one, whether the
+// file system links it there or it is copied, permissions and all; nothing
+// else is left.
+TEST_F(TemporaryFileTest, ABackupKeepsTheOldFile) {
+  // Over two of the copy's chunks, zeros between them.
+  Bytes large = Counting(200000);
+  std::fill(large.begin() + 60000, large.begin() + 140000, 0);
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "linked" : "copied");
+    d88test::TempDir dir;
+    d88test::CurrentFolder in(dir.path());
+    FailHardLinksForTesting(!links);
+    ASSERT_EQ(mkdir("old", 0755), 0);
+    ASSERT_TRUE(d88test::WriteBytes(dir.File("IMG"), large));
+    ASSERT_EQ(chmod("IMG", 0640), 0);
+    for (int round = 0; round < 2; ++round) {
+      const Bytes next = Counting(static_cast<size_t>(10 + round));
+      const Bytes before = d88test::ReadBytes(dir.File("IMG"));
+      FileIdentity old_file, backup;
+      ASSERT_TRUE(GetFileIdentity("IMG", &old_file).ok());
+      TemporaryFile temporary;
+      WriteHeld(&temporary, "IMG", next);
+      ASSERT_TRUE(temporary.PutInPlaceKeepingBackup("IMG", "old/IMG.bak").ok());
+      EXPECT_FALSE(temporary.IsHeld());
+      EXPECT_EQ(d88test::ReadBytes(dir.File("IMG")), next);
+      EXPECT_EQ(d88test::ReadBytes(dir.File("old/IMG.bak")), before);
+      ASSERT_TRUE(GetFileIdentity("old/IMG.bak", &backup).ok());
+      EXPECT_EQ(backup == old_file, links);
+      EXPECT_EQ(d88test::ListDir(dir.path()),
+                (std::vector<std::string>{"IMG", "old"}));
+      EXPECT_EQ(d88test::ListDir(dir.File("old")),
+                std::vector<std::string>{"IMG.bak"});
+      FileInfo info;
+      ASSERT_TRUE(GetFileInfo("old/IMG.bak", &info).ok());
+      if (round == 0) {
+        EXPECT_EQ(info.permissions, 0640u);
+      }
+    }
+  }
+  FailHardLinksForTesting(false);
+}
+
+TEST_F(TemporaryFileTest, ABackupOfAMissingFileChangesNothing) {
+  ASSERT_TRUE(d88test::WriteBytes(dir_.File("IMG"), {1}));
+  // A backup that is already a second name of the old file stays one.
+  ASSERT_EQ(link("IMG", "IMG.bak"), 0);
+  TemporaryFile temporary;
+  WriteHeld(&temporary, "IMG", {2});
+  ASSERT_TRUE(temporary.PutInPlaceKeepingBackup("IMG", "IMG.bak").ok());
+  EXPECT_EQ(d88test::ReadBytes(dir_.File("IMG")), Bytes{2});
+  EXPECT_EQ(d88test::ReadBytes(dir_.File("IMG.bak")), Bytes{1});
+  for (const bool links : {true, false}) {
+    FailHardLinksForTesting(!links);
+    WriteHeld(&temporary, "NONE", {3});
+    EXPECT_FALSE(temporary.PutInPlaceKeepingBackup("NONE", "NONE.bak").ok());
+    EXPECT_TRUE(temporary.IsHeld());
+    temporary.Discard();
+  }
+  FailHardLinksForTesting(false);
+  EXPECT_EQ(d88test::ListDir(dir_.path()),
+            (std::vector<std::string>{"IMG", "IMG.bak"}));
+}
+
+// An interruption removes every file held, open or closed, and none that
+// was put in place.
+TEST_F(TemporaryFileTest, AnInterruptionRemovesWhatIsHeld) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetUpFileWriting();
+    TemporaryFile placed;
+    TemporaryFile open;
+    TemporaryFile closed;
+    const bool made = placed.CreateBeside("PLACED").ok() &&
+                      placed.PutInPlace("PLACED", Placement::kKeep).ok() &&
+                      open.CreateBeside("OPEN").ok() &&
+                      closed.CreateBeside("CLOSED").ok() &&
+                      closed.Close(Sync::kNo).ok();
+    if (made) raise(SIGTERM);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(d88test::ListDir(dir_.path()), std::vector<std::string>{"PLACED"});
+}
 
 TEST_F(OutputFileTest, WritesWholeAndReplacesOnlyOnceComplete) {
   const Bytes first = Counting(5000);

@@ -570,9 +570,12 @@ TEST_F(PutTest, AFileThatCannotBeLookedAtIsRefused) {
   ASSERT_EQ(symlink("SAME", (work_ + "/SAME").c_str()), 0);  // a loop
   const RunResult run = Put();
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err,
-            "d88put: SAME: cannot read: Too many levels of symbolic "
-            "links\nd88put: 1 edit(s) refused; nothing written\n");
+  // The system's words for the loop.
+  const std::string loop = GetToolSetup().wasi
+                               ? "Symbolic link loop"
+                               : "Too many levels of symbolic links";
+  EXPECT_EQ(run.err, "d88put: SAME: cannot read: " + loop +
+                         "\nd88put: 1 edit(s) refused; nothing written\n");
   ExpectImagesUnchanged();
 }
 
@@ -651,7 +654,10 @@ TEST_F(PutTest, PermissionsStayAndAHardLinkIsSeparated) {
   EXPECT_EQ(Put().status, 0);
   struct stat info;
   ASSERT_EQ(stat(dir_.File("image.d88").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  // A WASI module's files have no permissions of their own to keep.
+  if (!GetToolSetup().wasi) {
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
   EXPECT_EQ(info.st_nlink, 1u);
   EXPECT_EQ(ReadBytes(dir_.File("link")), before_["image.d88"]);
 }
@@ -659,6 +665,9 @@ TEST_F(PutTest, PermissionsStayAndAHardLinkIsSeparated) {
 // A read-only image is refused, also to the superuser; one that this user
 // may not write, too.
 TEST_F(PutTest, ReadOnlyImages) {
+  if (GetToolSetup().wasi) {
+    GTEST_SKIP() << "a WASI module sees no permissions, so no read-only file";
+  }
   Start({Disks().Image()});
   Edit("SAME", Edited(2048, 1));
   ASSERT_EQ(chmod(dir_.File("image.d88").c_str(), 0444), 0);

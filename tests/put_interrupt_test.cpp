@@ -166,7 +166,9 @@ TEST(PutInterruptTest, EveryPointOfAPut) {
           new_after_kill += a == new_images[0];
           old_after_kill += a == old_images[0];
           for (const std::string& name : left) {
-            EXPECT_NE(name.find(".tmp"), std::string::npos) << name;
+            EXPECT_TRUE(name.size() > 4 &&
+                        name.compare(name.size() - 4, 4, ".tmp") == 0)
+                << name;
           }
         } else {
           // Renames are never interrupted halfway.

@@ -618,6 +618,65 @@ constexpr MessageRow kMessages[] = {
      {"%0: \x95\xD2\x8F\x57\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 "
       "(%1 \x8C\xC2\x82\xDC\x82\xC5)",
       "%0: too many edits (at most %1)"}},
+    // --- d88new
+    {MessageId::kNewUsage,
+     // Usage: d88new [OPTION]... IMAGE [IMAGE_B]
+     // 詳しくは 'd88new --help' を実行してください.
+     {"Usage: d88new [OPTION]... IMAGE "
+      "[IMAGE_B]\n\x8F\xDA\x82\xB5\x82\xAD\x82\xCD 'd88new --help' "
+      "\x82\xF0\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+      ".",
+      "Usage: d88new [OPTION]... IMAGE [IMAGE_B]\nTry 'd88new --help' for more "
+      "information."}},
+    {MessageId::kNewBadMedia,
+     // %0: --media=%1: 2D か 2DD を指定してください.
+     {"%0: --media=%1: 2D \x82\xA9 2DD "
+      "\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+      ".",
+      "%0: --media=%1: not 2D or 2DD"}},
+    {MessageId::kNewBadTracks,
+     // %0: --tracks=%1: トラック数は 3 から 164 までです.
+     {"%0: --tracks=%1: \x83\x67\x83\x89\x83\x62\x83\x4E\x90\x94\x82\xCD 3 "
+      "\x82\xA9\x82\xE7 164 \x82\xDC\x82\xC5\x82\xC5\x82\xB7.",
+      "%0: --tracks=%1: not a track count from 3 to 164"}},
+    {MessageId::kNewBadName,
+     // %0: --name=%1: 名前を Shift_JIS で表せません
+     {"%0: --name=%1: \x96\xBC\x91\x4F\x82\xF0 Shift_JIS "
+      "\x82\xC5\x95\x5C\x82\xB9\x82\xDC\x82\xB9\x82\xF1",
+      "%0: --name=%1: the name has no Shift_JIS spelling"}},
+    {MessageId::kNewNameTooLong,
+     // %0: --name=%1: 名前が Shift_JIS で 16 バイトを超えています
+     {"%0: --name=%1: \x96\xBC\x91\x4F\x82\xAA Shift_JIS \x82\xC5 16 "
+      "\x83\x6F\x83\x43\x83\x67\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC"
+      "\x82\xB7",
+      "%0: --name=%1: the name is longer than 16 bytes in Shift_JIS"}},
+    {MessageId::kNewExists,
+     // %0: %1: 既にあります. 何も書き込んでいません (--force で置き換えます).
+     {"%0: %1: \x8A\xF9\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7. "
+      "\x89\xBD\x82\xE0\x8F\x91\x82\xAB\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC"
+      "\x82\xB9\x82\xF1 (--force "
+      "\x82\xC5\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB7).",
+      "%0: %1: already exists; nothing written (--force replaces it)"}},
+    {MessageId::kNewSameFile,
+     // %0: %1 と %2 は同じファイルです. 何も書き込んでいません.
+     {"%0: %1 \x82\xC6 %2 "
+      "\x82\xCD\x93\xAF\x82\xB6\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7"
+      ". "
+      "\x89\xBD\x82\xE0\x8F\x91\x82\xAB\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC"
+      "\x82\xB9\x82\xF1.",
+      "%0: %1 and %2 are the same file; nothing written"}},
+    {MessageId::kNewCannotWrite,
+     // %0: %1: イメージを作れません (%2).
+     {"%0: %1: "
+      "\x83\x43\x83\x81\x81\x5B\x83\x57\x82\xF0\x8D\xEC\x82\xEA\x82\xDC\x82\xB9"
+      "\x82\xF1 (%2).",
+      "%0: %1: cannot make the image: %2"}},
+    {MessageId::kNewPartlyMade,
+     // %0: %1 は作りましたが %2 は作れませんでした.
+     {"%0: %1 \x82\xCD\x8D\xEC\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x82\xAA %2 "
+      "\x82\xCD\x8D\xEC\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD"
+      ".",
+      "%0: %1 was made but %2 was not"}},
 };
 
 constexpr bool RowsFollowTheIds() {

@@ -135,6 +135,16 @@ enum class MessageId : uint8_t {
   kOutputTwice,         // the same -o file twice
   kRenameNoSlash,       // --rename without ENTRY/NEW
   kTooManyEdits,        // more edits than fit
+  // d88new
+  kNewUsage,        // wrong usage
+  kNewBadMedia,     // --media names no media d88new makes
+  kNewBadTracks,    // --tracks is no count from 3 to 164
+  kNewBadName,      // --name has no code page 932 spelling
+  kNewNameTooLong,  // --name is longer than a disk name
+  kNewExists,       // a file of the image's name is there
+  kNewSameFile,     // both image paths name one file
+  kNewCannotWrite,  // an image cannot be made; the step and reason
+  kNewPartlyMade,   // of two image files, one was made
   kCount,
 };
 
