@@ -47,6 +47,10 @@ struct FileInfo {
   bool read_only;         // no write permission bit for anyone; on Windows,
                           // the read-only attribute
   uint32_t owner, group;  // POSIX user and group IDs; 0 on Windows
+  // Changes whenever the file's data does: its change time in nanoseconds
+  // on POSIX and WASI (no user can set it back), its last write time on
+  // Windows.
+  int64_t change_stamp;
 };
 
 // The longest path ResolvePath and the temporary names beside an image

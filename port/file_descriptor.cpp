@@ -65,6 +65,10 @@ void FillInfo(const struct stat& stat_info, FileInfo* info) {
   info->read_only = (stat_info.st_mode & 0222) == 0;
   info->owner = static_cast<uint32_t>(stat_info.st_uid);
   info->group = static_cast<uint32_t>(stat_info.st_gid);
+  // Unsigned, so that no time can overflow: only equality counts.
+  info->change_stamp = static_cast<int64_t>(
+      static_cast<uint64_t>(stat_info.st_ctim.tv_sec) * 1000000000u +
+      static_cast<uint64_t>(stat_info.st_ctim.tv_nsec));
 }
 
 }  // namespace

@@ -347,6 +347,9 @@ Status GetFileInfo(const char* path, FileInfo* info) {
                     (static_cast<uint64_t>(by_handle.nFileIndexHigh) << 32) |
                         by_handle.nFileIndexLow};
   info->read_only = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info->change_stamp = static_cast<int64_t>(
+      (static_cast<uint64_t>(by_handle.ftLastWriteTime.dwHighDateTime) << 32) |
+      by_handle.ftLastWriteTime.dwLowDateTime);
   CloseHandle(handle);
   return Status();
 }

@@ -19,23 +19,6 @@ uint8_t new_run[kMaxPutFileSize];
 uint8_t copied_catalogue[kCatalogueSize];
 const uint8_t kZeros[kFileSectorSize] = {};
 
-// A digest of size bytes, a multiple of 8, taken eight bytes at a time (a
-// multiply-and-rotate hash: it tells a changed file from its earlier
-// reading, it guards against no adversary).
-uint64_t Digest(const uint8_t* bytes, int32_t size) {
-  uint64_t digest = 0x9E3779B97F4A7C15u;
-  for (int32_t i = 0; i + 8 <= size; i += 8) {
-    const uint8_t* p = bytes + i;
-    const uint64_t word = uint64_t{p[0]} | uint64_t{p[1]} << 8 |
-                          uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
-                          uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 |
-                          uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
-    digest = (digest ^ word) * 0xFF51AFD7ED558CCDu;
-    digest ^= digest >> 29;
-  }
-  return digest;
-}
-
 }  // namespace
 
 void EditCommit::DiscardCopies() {
@@ -43,22 +26,22 @@ void EditCommit::DiscardCopies() {
 }
 
 // Reads the host file of a planned put into file_data_, padded with zeros
-// to whole sectors: false, with a message, when it no longer holds as many
-// bytes as planned or not the bytes an earlier reading of it gave.
+// to whole sectors: false, with a message, when it no longer holds the
+// bytes the plan read.
 bool EditCommit::LoadFile(int32_t edit) {
   if (loaded_ == edit) return true;
   const PlannedEdit& put = plan_->edit(edit);
   int32_t got = 0;
+  port::FileInfo info;
   const port::Status status =
-      ReadHostFile(put.host_name, file_data_, sizeof file_data_, &got);
+      ReadHostFile(put.host_name, file_data_, sizeof file_data_, &got, &info);
   const int32_t padded = put.sectors * kFileSectorSize;
   bool same = status.ok() && got == put.file_size;
   if (same) {
     std::memset(file_data_ + got, 0, static_cast<size_t>(padded - got));
-    const uint64_t digest = Digest(file_data_, padded);
-    same = !digested_[edit] || digests_[edit] == digest;
-    digests_[edit] = digest;
-    digested_[edit] = true;
+    // The same bytes as the plan read: two readings that agree.
+    same = DigestOf(file_data_, padded) == put.digest;
+    read_as_[edit] = info;
   }
   if (!same) {
     loaded_ = -1;
@@ -68,6 +51,23 @@ bool EditCommit::LoadFile(int32_t edit) {
   }
   loaded_ = edit;
   return true;
+}
+
+// True when the host file of a planned put is still the one read into the
+// copies: the same file, of the same size, unchanged since (by the stamp
+// every write changes). Otherwise false, with a message.
+bool EditCommit::StillAsRead(int32_t edit) {
+  const PlannedEdit& put = plan_->edit(edit);
+  const port::FileInfo& read = read_as_[edit];
+  port::FileInfo now;
+  if (port::GetFileInfo(put.host_name, &now).ok() &&
+      now.identity == read.identity && now.size == read.size &&
+      now.change_stamp == read.change_stamp) {
+    return true;
+  }
+  messages_->Say(MessageId::kPutChangedMeanwhile,
+                 {MessageArg::User(put.host_name)});
+  return false;
 }
 
 int EditCommit::WriteCopy(int32_t index) {
@@ -238,16 +238,14 @@ bool EditCommit::CheckCopiesReadBack() {
     const ExtractionPlan now = PlanEntry(&copy_reader_, entry, new_run);
     const int32_t e = put_by[i];
     if (e >= 0) {
-      // Read again: a file edited since it went into the copy is said to
-      // be, before the copy is judged against it.
-      loaded_ = -1;
-      if (!LoadFile(e)) {
+      // A file edited since it went into the copy is said to be, before
+      // the copy is judged against what was written.
+      if (!StillAsRead(e)) {
         changed = true;
         continue;
       }
       if (now.run.end != RunEnd::kComplete ||
-          std::memcmp(new_run, file_data_, static_cast<size_t>(entry.length)) !=
-              0) {
+          DigestOf(new_run, entry.length) != plan_->edit(e).digest) {
         what = "a file put does not read back";
       }
       continue;
@@ -326,7 +324,6 @@ int EditCommit::Run(const EditPlan& plan, D88Image* image,
   count_ = count;
   messages_ = &messages;
   loaded_ = -1;
-  for (int32_t e = 0; e < plan.edit_count(); ++e) digested_[e] = false;
   for (int32_t i = 0; i < count; ++i) {
     if (targets[i].in_place && !plan.Writes(i)) continue;
     const int status = WriteCopy(i);

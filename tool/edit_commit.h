@@ -64,6 +64,7 @@ class EditCommit {
  private:
   int WriteCopy(int32_t index);
   bool LoadFile(int32_t edit);
+  bool StillAsRead(int32_t edit);
   bool CheckCopyBytes(int32_t index);
   bool CheckCopiesReadBack();
   int PutCopiesInPlace(bool backup);
@@ -76,11 +77,9 @@ class EditCommit {
   const Messages* messages_ = nullptr;
   D88Image copy_reader_;
   port::TemporaryFile copies_[kMaxDisks];
-  // A digest of each put's file, padded, as it went into the copies, so
-  // that the check reads back what was written and a file changed meanwhile
-  // is told apart from a copy that reads wrong.
-  uint64_t digests_[EditPlan::kMaxPlannedEdits];
-  bool digested_[EditPlan::kMaxPlannedEdits];
+  // What each put's file was as it went into the copies, so that the check
+  // tells a file changed meanwhile from a copy that reads wrong.
+  port::FileInfo read_as_[EditPlan::kMaxPlannedEdits];
   int32_t loaded_ = -1;  // the edit whose file is in file_data_
   uint8_t file_data_[kMaxPutFileSize + 1];
 };

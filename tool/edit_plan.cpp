@@ -57,8 +57,10 @@ Refusal RefusalOf(NewNameProblem problem) {
 // refusal set, when the file cannot go into an entry.
 bool ReadFileOf(PlannedEdit* edit, const char* name, uint8_t* buffer) {
   int32_t got = 0;
-  edit->reason =
-      ReadHostFile(name, buffer, kMaxPutFileSize + 1, &got, &edit->file_size);
+  port::FileInfo info;
+  info.size = 0;
+  edit->reason = ReadHostFile(name, buffer, kMaxPutFileSize + 1, &got, &info);
+  edit->file_size = info.size;
   if (!edit->reason.ok()) {
     edit->refusal =
         edit->reason.Is(port::Status::Source::kOwn,
@@ -80,14 +82,28 @@ bool ReadFileOf(PlannedEdit* edit, const char* name, uint8_t* buffer) {
 
 }  // namespace
 
+uint64_t DigestOf(const uint8_t* bytes, int32_t size) {
+  uint64_t digest = 0x9E3779B97F4A7C15u;
+  for (int32_t i = 0; i + 8 <= size; i += 8) {
+    const uint8_t* p = bytes + i;
+    const uint64_t word = uint64_t{p[0]} | uint64_t{p[1]} << 8 |
+                          uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
+                          uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 |
+                          uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
+    digest = (digest ^ word) * 0xFF51AFD7ED558CCDu;
+    digest ^= digest >> 29;
+  }
+  return digest;
+}
+
 port::Status ReadHostFile(const char* name, uint8_t* buffer, int32_t size,
-                          int32_t* got, int64_t* length) {
+                          int32_t* got, port::FileInfo* info) {
   *got = 0;
-  port::FileInfo info;
-  port::Status status = port::GetFileInfo(name, &info);
+  port::FileInfo own;
+  if (info == nullptr) info = &own;
+  port::Status status = port::GetFileInfo(name, info);
   if (!status.ok()) return status.As(port::Operation::kOpen);
-  if (length != nullptr) *length = info.size;
-  if (!info.regular) {
+  if (!info->regular) {
     return port::Status::Own(port::Operation::kOpen,
                              port::OwnReason::kNotRegularFile);
   }
@@ -95,7 +111,12 @@ port::Status ReadHostFile(const char* name, uint8_t* buffer, int32_t size,
   port::FileKind kind = port::FileKind::kPositional;
   status = file.OpenForReading(name, &kind);
   if (!status.ok()) return status;
-  return file.ReadAt(0, buffer, size, got);
+  // As much as the file holds: in one read where it holds no more than its
+  // size said. One that grew since reads as far as size goes.
+  const int32_t wanted = info->size >= 0 && info->size < size
+                             ? static_cast<int32_t>(info->size)
+                             : size;
+  return file.ReadAt(0, buffer, wanted, got);
 }
 
 EditList::AddResult EditList::Add(EditKind kind, const char* argument) {
@@ -293,6 +314,13 @@ void EditPlan::FindFolderFiles(const EditRequest& request) {
   }
 }
 
+void EditPlan::TakeDigest(PlannedEdit* edit) {
+  const int32_t size = static_cast<int32_t>(edit->file_size);
+  const int32_t padded = edit->sectors * kFileSectorSize;
+  std::memset(file_buffer_ + size, 0, static_cast<size_t>(padded - size));
+  edit->digest = DigestOf(file_buffer_, padded);
+}
+
 PlannedEdit* EditPlan::CompareFile(D88Image* image, int32_t index,
                                    const EditRequest& request) {
   const EntryState& state = entries_[index];
@@ -317,6 +345,7 @@ PlannedEdit* EditPlan::CompareFile(D88Image* image, int32_t index,
       return nullptr;
     }
   }
+  TakeDigest(edit);
   return edit;
 }
 
@@ -401,6 +430,7 @@ void EditPlan::CheckAddedFile(const char* name, const EditRequest& request) {
     }
   }
   if (!ReadFileOf(edit, name, file_buffer_)) return;
+  TakeDigest(edit);
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     EntryState& state = entries_[i];
     if (state.in_use) continue;

@@ -162,6 +162,7 @@ struct PlannedEdit {
   port::Status reason;  // for kCannotRead
   int64_t file_size;    // bytes of a put's or add's file
   int32_t sectors;      // its sectors: the entry's new size byte
+  uint64_t digest;      // of its bytes padded to whole sectors (DigestOf)
   int32_t longest_run;  // for kNoRoom: the longest free run, in sectors
   int32_t other;        // kNoRoom: the entry sharing its run, or
                         // PlaceSet::kCatalogue; kNameTaken: the entry of
@@ -238,6 +239,8 @@ class EditPlan {
   PlannedEdit* CompareFile(D88Image* image, int32_t index,
                            const EditRequest& request);
   void CheckAddedFile(const char* name, const EditRequest& request);
+  // Sets edit's digest from its file in file_buffer_.
+  void TakeDigest(PlannedEdit* edit);
   void Place(D88Image* image, PlannedEdit* edit);
   bool PlaceInOwnRun(D88Image* image, PlannedEdit* edit);
   bool PlaceInFreeRun(D88Image* image, PlannedEdit* edit);
@@ -283,11 +286,18 @@ class EditPlan {
   uint8_t run_buffer_[kMaxPutFileSize];
 };
 
+// A digest of the size bytes at bytes, size a multiple of 8: what the plan
+// read of a file and what the commit reads of it again must agree. (A
+// multiply-and-rotate hash: it tells a changed file from its earlier reading
+// and guards against no adversary.)
+uint64_t DigestOf(const uint8_t* bytes, int32_t size);
+
 // Reads up to size bytes of the host file name in the current folder into
-// buffer: *got is the file's length as far as size reaches, and *length (if
-// not null) its whole length. Refuses what is not a regular file.
+// buffer: *got is the file's length as far as size reaches, and *info (if
+// not null) what the file was as it was opened, its whole length included.
+// Refuses what is not a regular file.
 port::Status ReadHostFile(const char* name, uint8_t* buffer, int32_t size,
-                          int32_t* got, int64_t* length = nullptr);
+                          int32_t* got, port::FileInfo* info = nullptr);
 
 }  // namespace d88
 
