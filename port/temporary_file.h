@@ -63,7 +63,7 @@ class TemporaryFile {
   File* file() { return &file_; }
 
   // The temporary path; "" when nothing is held.
-  const char* path() const { return path_; }
+  const char* path() const { return IsHeld() ? path_ : ""; }
 
   // Syncs the data to the disk when sync says so, then closes the file; it
   // keeps its temporary name and stays held, to be removed on interruption.
@@ -112,7 +112,9 @@ class TemporaryFile {
 
   File file_;
   int slot_ = -1;
-  char path_[kMaxPath] = {};
+  // Left as it is until a name is taken: a program holds many, in static
+  // storage, and pages never touched cost nothing.
+  char path_[kMaxPath];
 };
 
 // Host: makes every hard link the facility tries fail as on a file system
