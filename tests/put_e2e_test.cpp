@@ -1058,7 +1058,9 @@ TEST_F(PutTest, OutputsThatAreRefused) {
 }
 
 TEST_F(PutTest, OutputPermissionsAndAReadOnlyImage) {
-  if (GetToolSetup().windows) GTEST_SKIP() << "POSIX permissions";
+  if (GetToolSetup().windows || GetToolSetup().wasi) {
+    GTEST_SKIP() << "POSIX permissions";
+  }
   Start({Disks().Image()});
   Edit("SAME", Edited(2048, 1));
   ASSERT_EQ(chmod(dir_.File("image.d88").c_str(), 0444), 0);
@@ -1203,7 +1205,9 @@ TEST_F(PutTest, TracksZeroAndOneOfDiskAAreNeverFree) {
 
 // A temporary name too long for the host is said to be that.
 TEST_F(PutTest, ATemporaryPathTooLongIsSaidToBe) {
-  if (GetToolSetup().windows) GTEST_SKIP() << "POSIX path lengths";
+  if (GetToolSetup().windows || GetToolSetup().wasi) {
+    GTEST_SKIP() << "POSIX path lengths";
+  }
   // A folder whose path leaves room for the image's name, but not for a
   // temporary name beside it.
   std::string deep = dir_.path();
