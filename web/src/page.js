@@ -422,6 +422,12 @@ function showCatalogue(report, previous) {
     return row;
   });
   $('catalogue').tBodies[0].replaceChildren(...rows);
+  if (focusAfter !== null) {
+    const { index, kind } = focusAfter;
+    focusAfter = null;
+    const row = rows.find((one) => Number(one.dataset.entry) >= index);
+    (row?.querySelector(`button.${kind}:enabled`) ?? $('undo')).focus();
+  }
   showChanges(report, previous, marks);
   $('zip').disabled = true;
   $('zip-note').hidden = true;
@@ -433,6 +439,9 @@ function showCatalogue(report, previous) {
 
 // What the last action changed, to be marked: the entries it named.
 let named = [];
+// Where the keyboard focus goes once the table shows an edit: the button of
+// that class in the row of that entry, or in the next row when it is gone.
+let focusAfter = null;
 // Files that open as images when dropped while an image is open; any other
 // file is added to it. Any file of 688 bytes or more reads as a disk, so
 // only the name can tell.
@@ -468,8 +477,13 @@ function showEditTools() {
   $('edit-note').textContent = why ?? '';
   if (!on) return;
   const { position, labels } = history;
+  const focused = document.activeElement;
   $('undo').disabled = position === 0;
   $('redo').disabled = position === labels.length;
+  // A button disabled under the focus would drop it: the other one takes it.
+  if (focused?.disabled && (focused === $('undo') || focused === $('redo'))) {
+    (focused === $('undo') ? $('redo') : $('undo')).focus();
+  }
   $('undo').title = position > 0 ? `Undo: ${labels[position - 1].undo}` : 'Nothing to undo';
   $('redo').title = position < labels.length ? `Redo: ${labels[position].undo}` : 'Nothing to redo';
   const edits = plural(position, 'edit');
@@ -533,15 +547,16 @@ function replaceRefusal(entry) {
 }
 
 function rowActions(entry, row, mark) {
-  const nodes = [];
-  if (mark) nodes.push(element('span', { class: 'mark' }, mark === 'added' ? 'new' : 'changed'));
-  nodes.push(actionButton('preview', 'Preview', `Preview entry ${entry.index}`,
-                          () => askPreview(entry)));
+  const buttons = element('span', { class: 'buttons' });
+  const nodes = [buttons];
+  if (mark) buttons.append(element('span', { class: 'mark' }, mark === 'added' ? 'new' : 'changed'));
+  buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`,
+                              () => askPreview(entry)));
   if (!canEdit()) return nodes;
   const replace = actionButton('replace', 'Replace…', `Replace the file of entry ${entry.index}`,
                                () => chooseReplacement(entry));
   const refusal = replaceRefusal(entry);
-  nodes.push(replace,
+  buttons.append(replace,
     actionButton('rename', 'Rename', `Rename entry ${entry.index}`, () => startRename(entry, row)),
     actionButton('delete', 'Delete', `Delete entry ${entry.index}`, () => deleteEntry(entry)));
   if (refusal !== null) {
@@ -579,9 +594,10 @@ function rowActions(entry, row, mark) {
 const entryText = (entry) => `entry ${entry.index} (${nameText(entry.name, entry.name_hex)})`;
 
 // One edit: d88put with args, and files put in the folder it reads.
-function sendEdit(args, input, label, what) {
+function sendEdit(args, input, label, what, focus = null) {
   if (busy) return;
   named = label.entries;
+  focusAfter = focus;
   $('alert').hidden = true;
   send({ type: 'edit', args, input, label }, what);
 }
@@ -601,7 +617,7 @@ function replaceEntry(entry, file) {
     done: `Replaced the file of ${entryText(entry)} with ${file.name}`,
     undo: `replace the file of ${entryText(entry)}`,
     entries: [entry.index],
-  }, 'Replacing the file');
+  }, 'Replacing the file', { index: entry.index, kind: 'replace' });
 }
 
 function deleteEntry(entry) {
@@ -609,7 +625,7 @@ function deleteEntry(entry) {
     done: `Deleted ${entryText(entry)}`,
     undo: `delete ${entryText(entry)}`,
     entries: [entry.index],
-  }, 'Deleting the entry');
+  }, 'Deleting the entry', { index: entry.index, kind: 'delete' });
 }
 
 // Names as macOS gives them are decomposed; the entries' names are not.
@@ -671,7 +687,7 @@ function startRename(entry, row) {
           entries: [entry.index],
           rename: entry.index,
           name,
-        }, 'Renaming the entry');
+        }, 'Renaming the entry', { index: entry.index, kind: 'rename' });
       }
     }
   });
@@ -717,6 +733,7 @@ function edited(message) {
     notes = [`${label.done}.`];
     return;
   }
+  focusAfter = null;
   if (message.status === 0) {
     say(`Nothing changed: d88put found nothing that differs (${label.undo}).`);
     return;

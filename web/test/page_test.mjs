@@ -981,6 +981,8 @@ test('the keyboard alone: rename an entry, undo it', async () => {
   await page.keyboard.press('Enter');
   await idle(page);
   assert.equal(await page.textContent('#catalogue tr[data-entry="3"] td:nth-child(2)'), 'MEMO');
+  assert.equal(await page.evaluate(() =>
+    document.activeElement.closest('tr')?.dataset.entry + document.activeElement.className), '3rename');
   assert.equal(await page.textContent('#edit-state'), '1 edit in force, not saved yet.');
   await page.focus('#undo');
   await page.keyboard.press('Enter');
@@ -988,5 +990,39 @@ test('the keyboard alone: rename an entry, undo it', async () => {
   assert.equal(await page.textContent('#catalogue tr[data-entry="3"] td:nth-child(2)'), 'NOTES');
   assert.equal(await page.textContent('#status'),
                'Undid: rename entry 3 (NOTES). Extracted 4 files, every one whole.');
+  // Nothing is left to undo: the focus moves on to Redo.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'redo');
+  // A delete leaves the focus on the next row's Delete.
+  await page.focus('#catalogue tr[data-entry="1"] .delete');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  assert.equal(await page.evaluate(() =>
+    document.activeElement.closest('tr')?.dataset.entry + document.activeElement.className), '2delete');
+  await page.context().close();
+});
+
+test('two image files are edited together and saved as one zip holding both', async () => {
+  const a = images['sample-a.d88'];
+  const b = images['sample-b.d88'];
+  const page = await openPage();
+  await give(page, [b, a]);
+  // NOTES lies on Disk B: deleting it changes both files.
+  await page.click('#catalogue tr[data-entry="3"] .delete');
+  await idle(page);
+  const folder = mkdtempSync(join(scratch, 'two-'));
+  const run = spawnSync(join(options.tools, 'd88put'),
+                        ['--delete=#3', '-o', 'a.d88', '-o', 'b.d88', '--', a, b],
+                        { cwd: folder, env: environment });
+  assert.equal(run.status, 0, run.stderr.toString());
+  const zip = await savedImage(page);
+  assert.equal(zip.name, 'sample-a-images.zip');
+  assert.equal(await page.textContent('#status'), 'Saved the image as sample-a-images.zip.');
+  const unpacked = unzipSync(new Uint8Array(zip.bytes));
+  assert.deepEqual(Object.keys(unpacked), ['sample-a.d88', 'sample-b.d88']);
+  for (const [name, path] of [['sample-a.d88', 'a.d88'], ['sample-b.d88', 'b.d88']]) {
+    const native = readFileSync(join(folder, path));
+    assert.ok(Buffer.from(unpacked[name]).equals(native), `${name} differs`);
+    assert.ok(!native.equals(readFileSync(name === 'sample-a.d88' ? a : b)));
+  }
   await page.context().close();
 });
