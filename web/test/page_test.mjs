@@ -1026,3 +1026,29 @@ test('two image files are edited together and saved as one zip holding both', as
   }
   await page.context().close();
 });
+
+test('an image of 40 MiB, read in blocks, is edited as natively', async () => {
+  // The sample with Disk A's size field at 40 MiB, so Disk B lies at its
+  // end: the page reads it in blocks rather than whole, and d88put's copy
+  // of it grows in the page's own file node.
+  const sample = readFileSync(images['sample.d88']);
+  const split = sample.readUInt32LE(0x1c);
+  const image = Buffer.alloc((40 << 20) + sample.length - split);
+  sample.copy(image, 0, 0, split);
+  image.writeUInt32LE(40 << 20, 0x1c);
+  sample.copy(image, 40 << 20, split);
+  const path = fileOf('forty.d88', image);
+  const page = await openPage();
+  await give(page, [path]);
+  await page.click('#catalogue tr[data-entry="2"] .delete');
+  await idle(page);
+  await rename(page, 0, 'FIRST');
+  const deleted = nativePut(image, ['--delete=#2']);
+  const renamed = nativePut(deleted.bytes, ['--rename=#0/FIRST']);
+  assert.ok((await savedImage(page)).bytes.equals(renamed.bytes));
+  await page.click('#undo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(deleted.bytes));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
