@@ -626,8 +626,19 @@ function decodeBase64(text) {
   return bytes;
 }
 
-const modules = Object.fromEntries(Object.entries(PROGRAMS).map(
-  ([program, base64]) => [program, new WebAssembly.Module(decodeBase64(base64))]));
+// The programs that read an image are compiled as the worker starts, while
+// one is being chosen; those that edit, when they first run.
+const modules = new Map();
+
+function moduleOf(program) {
+  if (!modules.has(program)) {
+    modules.set(program, new WebAssembly.Module(decodeBase64(PROGRAMS[program])));
+  }
+  return modules.get(program);
+}
+
+moduleOf('d88info');
+moduleOf('d88extract');
 
 let images = [];     // {name, path, inode, source} as given, in any order
 let order = [];      // indexes into images: the one at 0 is Disk A's file
@@ -697,7 +708,7 @@ function run(program, args,
       argv.reduce((sum, arg) => sum + encoder.encode(arg).length + 1, 0), true);
     return 0;
   };
-  const instance = new WebAssembly.Instance(modules[program],
+  const instance = new WebAssembly.Instance(moduleOf(program),
                                             { wasi_snapshot_preview1: shim.wasiImport });
   readError = null;
   const status = shim.start(instance);
@@ -1013,7 +1024,7 @@ function unixMember() {
 // paths of the images in their order follow args after "--". Answers with
 // {type: 'ran', tag, status, stdout, stderr, written}.
 function runForPage({ program, args, input = {}, withImages = false, tag = null }) {
-  if (!(program in modules)) throw new Error(`no program ${program}`);
+  if (!(program in PROGRAMS)) throw new Error(`no program ${program}`);
   step(`Running ${program}`);
   const fullArgs = withImages ? [...args, '--', ...imagePaths(order)] : args;
   const result = run(program, fullArgs, { input: new Map(Object.entries(input)) });
