@@ -405,8 +405,15 @@ function showCatalogue(report, previous) {
   showDiagnosis(catalogue);
   showEditTools();
   const marks = previous === null ? new Map() : changedEntries(report, previous);
+  const body = $('catalogue').tBodies[0];
+  // A row whose entry shows as before is kept as it is, so that an edit
+  // costs the page the rows it changed, not the whole table.
+  const kept = new Map([...body.rows].map((row) => [rowSignatures.get(row), row]));
+  const editable = canEdit();
   const rows = report.entries.map((entry) => {
     const mark = marks.get(entry.index);
+    const signature = JSON.stringify([entry, mark ?? null, editable]);
+    if (kept.has(signature)) return kept.get(signature);
     const row = element('tr', { 'data-entry': String(entry.index),
                                 ...(mark ? { class: 'changed', 'data-change': mark } : {}) },
       cell('Entry', { class: 'number' }, String(entry.index)),
@@ -418,10 +425,15 @@ function showCatalogue(report, previous) {
       cell('Verdict', { class: entry.verdict === 'ok' ? 'wrap' : 'wrap lost' }, verdictText(entry)),
       cell('File', { class: 'file-cell' }, element('span', { class: 'file' },
         element('span', { class: 'note' }, '…'))));
-    row.append(cell('Actions', { class: 'actions' }, ...rowActions(entry, row, mark)));
+    row.append(cell('Actions', { class: 'actions' }, ...rowActions(entry, mark)));
+    rowSignatures.set(row, signature);
     return row;
   });
-  $('catalogue').tBodies[0].replaceChildren(...rows);
+  const wanted = new Set(rows);
+  for (const row of [...body.rows]) if (!wanted.has(row)) row.remove();
+  rows.forEach((row, i) => {
+    if (body.rows[i] !== row) body.insertBefore(row, body.rows[i] ?? null);
+  });
   if (focusAfter !== null) {
     const { index, kind } = focusAfter;
     focusAfter = null;
@@ -530,11 +542,12 @@ function showChanges(report, previous, marks) {
   box.hidden = marks.size === 0 && gone.length === 0;
 }
 
-function actionButton(kind, text, label, onClick) {
-  const button = element('button', { type: 'button', class: kind, 'aria-label': label }, text);
-  button.addEventListener('click', onClick);
-  return button;
+function actionButton(kind, text, label) {
+  return element('button', { type: 'button', class: kind, 'aria-label': label }, text);
 }
+
+// The signature of the entry each row shows, as showCatalogue made it.
+const rowSignatures = new WeakMap();
 
 // Why an entry's file cannot be replaced by putting a file under its name,
 // or null: d88put finds an entry's file by the name d88extract writes.
@@ -546,49 +559,74 @@ function replaceRefusal(entry) {
   return null;
 }
 
-function rowActions(entry, row, mark) {
+function rowActions(entry, mark) {
   const buttons = element('span', { class: 'buttons' });
   const nodes = [buttons];
   if (mark) buttons.append(element('span', { class: 'mark' }, mark === 'added' ? 'new' : 'changed'));
-  buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`,
-                              () => askPreview(entry)));
+  buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`));
   if (!canEdit()) return nodes;
-  const replace = actionButton('replace', 'Replace…', `Replace the file of entry ${entry.index}`,
-                               () => chooseReplacement(entry));
+  const replace = actionButton('replace', 'Replace…', `Replace the file of entry ${entry.index}`);
   const refusal = replaceRefusal(entry);
-  buttons.append(replace,
-    actionButton('rename', 'Rename', `Rename entry ${entry.index}`, () => startRename(entry, row)),
-    actionButton('delete', 'Delete', `Delete entry ${entry.index}`, () => deleteEntry(entry)));
+  buttons.append(replace, actionButton('rename', 'Rename', `Rename entry ${entry.index}`),
+                 actionButton('delete', 'Delete', `Delete entry ${entry.index}`));
   if (refusal !== null) {
     replace.disabled = true;
     const id = `replace-off-${entry.index}`;
     replace.setAttribute('aria-describedby', id);
     nodes.push(element('span', { class: 'note replace-off', id },
                        `Replace is off: ${refusal}; rename it first.`));
-  } else {
-    // A file dropped on the row replaces the entry's file.
-    row.addEventListener('dragover', (event) => {
-      event.preventDefault();
-      event.stopPropagation();
-      event.dataTransfer.dropEffect = 'copy';
-      row.classList.add('drop-target');
-    });
-    row.addEventListener('dragleave', () => row.classList.remove('drop-target'));
-    row.addEventListener('drop', (event) => {
-      event.preventDefault();
-      event.stopPropagation();
-      dragDepth = 0;
-      document.body.classList.remove('dragging');
-      row.classList.remove('drop-target');
-      const files = Array.from(event.dataTransfer.files);
-      if (files.length !== 1) {
-        showAlert([`Drop one file on the row of entry ${entry.index} to replace its file.`]);
-        return;
-      }
-      replaceEntry(entry, files[0]);
-    });
   }
   return nodes;
+}
+
+// The rows' buttons, by their class, and a file dropped on a row whose
+// Replace is on: one listener for the whole table, whatever its rows.
+function rowEvent(event) {
+  const row = event.target.closest?.('tr[data-entry]');
+  const entry = row ? entryByIndex(Number(row.dataset.entry)) : undefined;
+  return entry === undefined ? null : { row, entry };
+}
+
+function onRowClick(event) {
+  const button = event.target.closest('button');
+  const at = rowEvent(event);
+  if (button === null || at === null || button.disabled) return;
+  const { row, entry } = at;
+  const kind = button.classList;
+  if (kind.contains('preview')) askPreview(entry);
+  else if (kind.contains('replace')) chooseReplacement(entry);
+  else if (kind.contains('rename')) startRename(entry, row);
+  else if (kind.contains('delete')) deleteEntry(entry);
+  else if (kind.contains('download')) {
+    send({ type: 'file', name: entry.name, tag: { save: entry.index } }, 'Preparing the file');
+  }
+}
+
+// The row a file may be dropped on to replace its entry's file, or null.
+function dropRow(event) {
+  const at = rowEvent(event);
+  return at !== null && at.row.querySelector('button.replace:enabled') !== null ? at : null;
+}
+
+function onRowDrag(event) {
+  const at = dropRow(event);
+  if (at === null) return;
+  event.preventDefault();
+  event.stopPropagation();
+  if (event.type === 'dragover') {
+    event.dataTransfer.dropEffect = 'copy';
+    at.row.classList.add('drop-target');
+    return;
+  }
+  dragDepth = 0;
+  document.body.classList.remove('dragging');
+  at.row.classList.remove('drop-target');
+  const files = Array.from(event.dataTransfer.files);
+  if (files.length !== 1) {
+    showAlert([`Drop one file on the row of entry ${at.entry.index} to replace its file.`]);
+    return;
+  }
+  replaceEntry(at.entry, files[0]);
 }
 
 const entryText = (entry) => `entry ${entry.index} (${nameText(entry.name, entry.name_hex)})`;
@@ -787,16 +825,12 @@ function showExtracted(message) {
   for (const entry of entries) {
     const holder = document.querySelector(`#catalogue tr[data-entry="${entry.index}"] .file`);
     const why = fileState(entry, written);
-    let content;
-    if (why !== null) {
-      content = element('span', { class: 'note' }, why);
-    } else {
-      content = element('button', { type: 'button', class: 'download',
-        'aria-label': `Download entry ${entry.index}` }, 'Download');
-      content.addEventListener('click',
-        () => send({ type: 'file', name: entry.name, tag: { save: entry.index } }, 'Preparing the file'));
-    }
-    holder.replaceChildren(content);
+    // A row kept from before an edit may say so already.
+    if (holder.dataset.shows === (why ?? 'download')) continue;
+    holder.dataset.shows = why ?? 'download';
+    holder.replaceChildren(why !== null ? element('span', { class: 'note' }, why)
+      : element('button', { type: 'button', class: 'download',
+                            'aria-label': `Download entry ${entry.index}` }, 'Download'));
   }
   const refused = entries.filter((entry) => entry.verdict === 'refused name');
   if (refused.length > 0) {
@@ -1057,6 +1091,11 @@ $('swap').addEventListener('click', () => send({ type: 'swap' }, 'Reading the im
 $('zip').addEventListener('click', () => send({ type: 'zip' }, 'Making the zip file'));
 $('copy').addEventListener('click', copyListing);
 $('save-listing').addEventListener('click', saveListing);
+$('catalogue').tBodies[0].addEventListener('click', onRowClick);
+for (const type of ['dragover', 'drop']) $('catalogue').tBodies[0].addEventListener(type, onRowDrag);
+$('catalogue').tBodies[0].addEventListener('dragleave', (event) => {
+  event.target.closest?.('tr')?.classList.remove('drop-target');
+});
 $('add').addEventListener('click', () => {
   if (!busy) $('add-files').click();
 });

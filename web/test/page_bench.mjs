@@ -111,7 +111,9 @@ async function editRun(page, name) {
         resolve([(shown ?? NaN) - start, performance.now() - start]);
       }
     });
-    watch.observe(document.body, { attributes: true, childList: true, subtree: true });
+    // Watching no more than that costs the page next to nothing.
+    watch.observe(document.querySelector('#catalogue tbody'), { childList: true });
+    watch.observe(document.body, { attributes: true, attributeFilter: ['aria-busy'] });
     input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
   }));
   if (!(await page.textContent('#status')).startsWith('Renamed')) {
