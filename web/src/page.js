@@ -602,25 +602,27 @@ function onRowClick(event) {
   }
 }
 
-// The row a file may be dropped on to replace its entry's file, or null.
-function dropRow(event) {
-  const at = rowEvent(event);
-  return at !== null && at.row.querySelector('button.replace:enabled') !== null ? at : null;
-}
-
+// A file dropped on a row with a Replace button is for that entry: it
+// replaces the entry's file, or, where Replace is off, is refused saying why.
 function onRowDrag(event) {
-  const at = dropRow(event);
-  if (at === null) return;
+  const at = rowEvent(event);
+  const replace = at?.row.querySelector('button.replace');
+  if (!replace) return;
   event.preventDefault();
   event.stopPropagation();
   if (event.type === 'dragover') {
-    event.dataTransfer.dropEffect = 'copy';
-    at.row.classList.add('drop-target');
+    event.dataTransfer.dropEffect = replace.disabled ? 'none' : 'copy';
+    if (!replace.disabled) at.row.classList.add('drop-target');
     return;
   }
   dragDepth = 0;
   document.body.classList.remove('dragging');
   at.row.classList.remove('drop-target');
+  if (replace.disabled) {
+    showAlert([`The file of entry ${at.entry.index} cannot be replaced: ` +
+               `${replaceRefusal(at.entry)}; rename it first.`]);
+    return;
+  }
   const files = Array.from(event.dataTransfer.files);
   if (files.length !== 1) {
     showAlert([`Drop one file on the row of entry ${at.entry.index} to replace its file.`]);

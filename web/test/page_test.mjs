@@ -892,6 +892,16 @@ test('rows whose name is refused or shared cannot be replaced, and say why', asy
                                         '(not a file name on this host); rename it first.']);
   assert.deepEqual(await off(9), [true, 'Replace is off: entry 10 gives the same file; rename it first.']);
   assert.deepEqual(await off(10), [true, 'Replace is off: entry 9 gives the same file; rename it first.']);
+  // A file dropped on such a row is refused, not added.
+  const transfer = await page.evaluateHandle(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['x'], 'X.TXT'));
+    return data;
+  });
+  await page.dispatchEvent('#catalogue tr[data-entry="7"]', 'drop', { dataTransfer: transfer });
+  assert.equal(await page.textContent('#alert'), 'The file of entry 7 cannot be replaced: ' +
+               'd88extract refuses its name (begins with \'.\'); rename it first.');
+  assert.equal(await page.getAttribute('body', 'aria-busy'), 'false');
   // Renamed, the shared name is no longer shared.
   await rename(page, 9, 'SAME2');
   assert.deepEqual(await off(9), [false, null]);
