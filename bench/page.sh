@@ -3,7 +3,8 @@
 
 # Times the page d88extract.html in Debian's chromium, headless, against the
 # native programs on the same images, and prints the figures: the full image
-# of bench/run.sh and the long walks of bench/walks.sh.
+# of bench/run.sh and the long walks of bench/walks.sh, and one edit of the
+# full image when it is among them.
 #
 #   bench/page.sh [BUILD_DIR] [WEB_BUILD_DIR] [IMAGE...]
 #       (defaults: build, build-web, every image)
@@ -19,7 +20,11 @@ source "$(dirname "$0")/common.sh"
 [ -f "$web/d88extract.html" ] || { echo "no $web/d88extract.html: build the page first" >&2; exit 1; }
 
 paths=()
-for image in "${bench_images[@]}"; do paths+=("$work/$image.d88"); done
+edit=()
+for image in "${bench_images[@]}"; do
+  paths+=("$work/$image.d88")
+  [ "$image" != full ] || edit=(--edit "$work/full.d88")
+done
 nice -n 10 node "$(dirname "$0")/../web/test/page_bench.mjs" --page "$web/d88extract.html" \
   --modules "$web/web-npm/node_modules" --tools "$tool_dir" \
-  --warm-up "$build/sample.d88" --runs "${RUNS:-3}" "${paths[@]}"
+  --warm-up "$build/sample.d88" --runs "${RUNS:-3}" "${edit[@]}" "${paths[@]}"

@@ -3,11 +3,12 @@
 // Makes d88extract.html: the page's template with its style, its script
 // bundled into one classic inline script (a page opened from file:// has a
 // null origin, where module imports, fetch and workers from files all fail),
-// the worker's script inside it as text, both programs' WebAssembly inside
+// the worker's script inside it as text, the programs' WebAssembly inside
 // that in base64, and the licence texts of everything bundled.
 //
 // node build.mjs --modules NODE_MODULES --extract d88extract.wasm
-//   --info d88info.wasm --version VERSION --licence LICENSE --out PAGE
+//   --info d88info.wasm --put d88put.wasm --new d88new.wasm
+//   --version VERSION --licence LICENSE --out PAGE
 
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -20,12 +21,14 @@ const { values: options } = parseArgs({
     modules: { type: 'string' },
     extract: { type: 'string' },
     info: { type: 'string' },
+    put: { type: 'string' },
+    new: { type: 'string' },
     version: { type: 'string' },
     licence: { type: 'string' },
     out: { type: 'string' },
   },
 });
-for (const name of ['modules', 'extract', 'info', 'version', 'licence', 'out']) {
+for (const name of ['modules', 'extract', 'info', 'put', 'new', 'version', 'licence', 'out']) {
   if (options[name] === undefined) {
     console.error(`build.mjs: --${name} is missing`);
     process.exit(2);
@@ -66,7 +69,8 @@ async function bundle(entry, modules) {
 
 const base64 = (path) => readFileSync(path).toString('base64');
 // Every program by the name it runs under; the worker runs any of them.
-const programs = { d88extract: base64(options.extract), d88info: base64(options.info) };
+const programs = { d88extract: base64(options.extract), d88info: base64(options.info),
+                   d88put: base64(options.put), d88new: base64(options.new) };
 const workerSource = await bundle('worker.js', {
   'd88-programs': `export const PROGRAMS = ${JSON.stringify(programs)};\n`,
 });

@@ -3,12 +3,16 @@
 // The page: takes the image files, hands them to the worker that runs the
 // programs, and shows what they report. Everything shown comes from the
 // programs' own output (d88info --json, d88extract's listing, messages and
-// files); nothing here reads the image format.
+// files, d88put's and d88new's runs); nothing here reads the image format.
+// Every edit is one run of d88put, which the worker keeps as a step that
+// can be undone.
 //
 // Names scripts and tests rely on, kept stable: #file-input; aria-busy on
 // the body, "true" from the event that starts an action until its result
-// shows; tr[data-entry="N"] per catalogue entry in use, holding .preview;
-// #zip; #preview; #status.
+// shows; #add-files; #new-image with select #new-media (2D, 2DD); #undo,
+// #redo, #save-image; tr[data-entry="N"] per catalogue entry in use,
+// holding .replace, .rename, .delete and .preview; input.rename-input while
+// renaming; #zip; #preview; #status.
 
 import workerSource from 'd88-worker-source';
 
@@ -17,8 +21,11 @@ const $ = (id) => document.getElementById(id);
 let worker = null;
 let busy = false;
 let busyTimer = 0;
-let state = null;     // {order, paths, report, extracted}
+let state = null;     // {order, paths, report, reason, extracted, editing}
 let notes = [];       // what was done to the files before the programs ran
+// The worker's history of edits: {position, saved, labels}, a label
+// {done, undo} per edit.
+let history = { position: 0, saved: 0, labels: [] };
 
 // --- The worker ---------------------------------------------------------------
 
@@ -51,6 +58,8 @@ function handle(message) {
                  'read it as one.');
       break;
     case 'refused': showRefused(message); break;
+    case 'edited': edited(message); break;
+    case 'saved': saved(message); break;
     case 'report': showReport(message); break;
     case 'extracted': showExtracted(message); break;
     case 'file': received(message); break;
@@ -119,9 +128,22 @@ const plural = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 
 // --- Opening ------------------------------------------------------------------
 
-function open(given) {
+// Whether unsaved edits may go: asks when there are any.
+function mayDiscard() {
+  return !dirty() || window.confirm('The image has edits that are not saved. Discard them?');
+}
+
+// Opens files as images, in place of those open, after asking when edits
+// would be lost; stops what is running first.
+function openFiles(given) {
   const files = Array.from(given);
-  if (files.length === 0) return;
+  if (files.length === 0 || !mayDiscard()) return;
+  if (busy) stop();
+  open(files);
+}
+
+function open(files) {
+  forgetHistory();
   clearResults();
   notes = [];
   if (files.length > 2) {
@@ -131,6 +153,10 @@ function open(given) {
   }
   say(`Reading ${files.map((file) => file.name).join(' and ')}…`);
   send({ type: 'open', files }, 'Reading the image');
+}
+
+function forgetHistory() {
+  history = { position: 0, saved: 0, labels: [] };
 }
 
 function clearResults() {
@@ -154,7 +180,9 @@ function showAlert(lines) {
 
 function showRefused({ kind, name, detail }) {
   say('');
-  if (kind === 'zip') {
+  if (kind === 'new') {
+    showAlert(['d88new could not make a new image:', ...putLines(detail)]);
+  } else if (kind === 'zip') {
     showAlert([`${name} is a zip archive, not a D88 image. Unpack it, then ` +
                'give the image files it holds.']);
   } else {
@@ -213,8 +241,12 @@ function verdictText(entry) {
 }
 
 function showReport(message) {
-  const { report, order, paths, sizes, reason } = message;
-  state = { order, paths, report, extracted: null };
+  const { report, order, paths, sizes } = message;
+  const previous = state;
+  // An edit, undone or redone, keeps the order and why it was chosen.
+  const reason = message.reason === 'edited' ? previous?.reason ?? 'only' : message.reason;
+  state = { order, paths, report, reason, extracted: null, editing: message.editing };
+  history = message.history;
   $('alert').hidden = true;
   $('listing-section').hidden = true;
   $('preview-section').hidden = true;
@@ -226,7 +258,7 @@ function showReport(message) {
       : `The image cannot be opened: ${message.error.trim()}`]);
     return;
   }
-  showDisks(report, order, reason);
+  showDisks(report, order, reason, message.reason === 'edited' ? previous.report : null);
   if (report.disk_count < 2) {
     say('');
     showTooFewDisks(report, order, sizes);
@@ -235,7 +267,7 @@ function showReport(message) {
   if (message.readError !== null) {
     showAlert([`Part of the image could not be read: ${message.readError}.`]);
   }
-  showCatalogue(report);
+  showCatalogue(report, message.reason === 'edited' ? previous.report : null);
   say('Extracting the files…');
 }
 
@@ -264,7 +296,7 @@ function showTooFewDisks(report, order, sizes) {
   showAlert(lines);
 }
 
-function showDisks(report, order, reason) {
+function showDisks(report, order, reason, previous) {
   $('disks-section').hidden = false;
   const two = order.length === 2;
   $('swap').hidden = !two;
@@ -280,15 +312,26 @@ function showDisks(report, order, reason) {
     $('choice').textContent =
       `Disk A is ${order[0]} (${why}); Disk B is ${order[1]}.`;
   }
-  const rows = report.disks.map((disk) => element('tr', {},
+  const free = (value) => (value === null || value === undefined ? '' : String(value));
+  const rows = report.disks.map((disk) => element('tr',
+    changedDisk(disk, previous) ? { class: 'changed' } : {},
     cell('Disk', {}, diskLetter(disk.index)),
     cell('File', { class: 'wrap' }, order[disk.file] ?? ''),
     disk.readable ? cell('Name', { class: 'wrap' }, ...nameNodes(disk.name, disk.name_hex))
       : cell('Name', { class: 'lost' }, 'header cannot be read'),
     cell('Media', {}, disk.readable ? `${disk.media} (0x${disk.media_type.toString(16).padStart(2, '0').toUpperCase()})` : ''),
     cell('Tracks', { class: 'number' }, disk.readable ? String(disk.tracks.length) : ''),
-    cell('Size (bytes)', { class: 'number' }, disk.readable ? String(disk.size) : '')));
+    cell('Size (bytes)', { class: 'number' }, disk.readable ? String(disk.size) : ''),
+    cell('Free sectors', { class: 'number' }, free(disk.free_sectors)),
+    cell('Longest free run', { class: 'number' }, free(disk.longest_free_run))));
   $('disks').tBodies[0].replaceChildren(...rows);
+}
+
+// Whether an edit changed what the disks table says of a disk.
+function changedDisk(disk, previous) {
+  const before = previous?.disks[disk.index];
+  return before !== undefined && (before.free_sectors !== disk.free_sectors ||
+                                  before.longest_free_run !== disk.longest_free_run);
 }
 
 // "1-16" for 1, 2, ..., 16; runs of numbers that count up by one as ranges.
@@ -345,12 +388,13 @@ function showDiagnosis(catalogue) {
   box.hidden = false;
 }
 
-function showCatalogue(report) {
+function showCatalogue(report, previous) {
   $('catalogue-section').hidden = false;
   const catalogue = report.catalogue;
   const used = report.entries.length;
   if (catalogue.complete) {
-    $('catalogue-summary').textContent = `${plural(used, 'entry', 'entries')} in use.`;
+    $('catalogue-summary').textContent = `${plural(used, 'entry', 'entries')} in use` +
+      (report.unused_entries === null ? '.' : `, ${report.unused_entries} free.`);
   } else {
     const whole = catalogue.needs.length * catalogue.needs.sectors.length;
     $('catalogue-summary').textContent =
@@ -359,26 +403,398 @@ function showCatalogue(report) {
       `${plural(used, 'entry', 'entries')} in use in what was read.`;
   }
   showDiagnosis(catalogue);
+  showEditTools();
+  const marks = previous === null ? new Map() : changedEntries(report, previous);
+  const body = $('catalogue').tBodies[0];
+  // A row whose entry shows as before is kept as it is, so that an edit
+  // costs the page the rows it changed, not the whole table.
+  const kept = new Map([...body.rows].map((row) => [rowSignatures.get(row), row]));
+  const editable = canEdit();
   const rows = report.entries.map((entry) => {
-    const preview = element('button', { type: 'button', class: 'preview',
-      'aria-label': `Preview entry ${entry.index}` }, 'Preview');
-    preview.addEventListener('click', () => askPreview(entry));
-    return element('tr', { 'data-entry': String(entry.index) },
+    const mark = marks.get(entry.index);
+    const signature = JSON.stringify([entry, mark ?? null, editable]);
+    if (kept.has(signature)) return kept.get(signature);
+    const row = element('tr', { 'data-entry': String(entry.index),
+                                ...(mark ? { class: 'changed', 'data-change': mark } : {}) },
       cell('Entry', { class: 'number' }, String(entry.index)),
-      cell('Name', { class: 'wrap' }, ...nameNodes(entry.name, entry.name_hex)),
+      cell('Name', { class: 'wrap name' }, ...nameNodes(entry.name, entry.name_hex)),
       cell('Disk', {}, diskLetter(entry.disk)),
       cell('Track', { class: 'number' }, String(entry.track)),
       cell('Sector', { class: 'number' }, String(entry.sector)),
       cell('Size (bytes)', { class: 'number' }, String(entry.size)),
       cell('Verdict', { class: entry.verdict === 'ok' ? 'wrap' : 'wrap lost' }, verdictText(entry)),
-      cell('File', { class: 'actions' }, element('span', { class: 'file' },
-        element('span', { class: 'note' }, '…')), preview));
+      cell('File', { class: 'file-cell' }, element('span', { class: 'file' },
+        element('span', { class: 'note' }, '…'))));
+    row.append(cell('Actions', { class: 'actions' }, ...rowActions(entry, mark)));
+    rowSignatures.set(row, signature);
+    return row;
   });
-  $('catalogue').tBodies[0].replaceChildren(...rows);
+  const wanted = new Set(rows);
+  for (const row of [...body.rows]) if (!wanted.has(row)) row.remove();
+  rows.forEach((row, i) => {
+    if (body.rows[i] !== row) body.insertBefore(row, body.rows[i] ?? null);
+  });
+  if (focusAfter !== null) {
+    const { index, kind } = focusAfter;
+    focusAfter = null;
+    const row = rows.find((one) => Number(one.dataset.entry) >= index);
+    (row?.querySelector(`button.${kind}:enabled`) ?? $('undo')).focus();
+  }
+  showChanges(report, previous, marks);
   $('zip').disabled = true;
   $('zip-note').hidden = true;
   $('left-out').hidden = true;
   $('messages-section').hidden = true;
+}
+
+// --- Editing ------------------------------------------------------------------
+
+// What the last action changed, to be marked: the entries it named.
+let named = [];
+// Where the keyboard focus goes once the table shows an edit: the button of
+// that class in the row of that entry, or in the next row when it is gone.
+let focusAfter = null;
+// Files that open as images when dropped while an image is open; any other
+// file is added to it. Any file of 688 bytes or more reads as a disk, so
+// only the name can tell.
+const IMAGE_NAME = /\.(d88|d77|88d|d68|gz)$/i;
+
+function canEdit() {
+  return state !== null && state.editing.allowed && state.report.disk_count >= 2 &&
+         state.report.catalogue.complete;
+}
+
+const dirty = () => history.position !== history.saved;
+
+// Why the page does not edit these images, or null.
+function whyNoEditing() {
+  if (state.report.disk_count < 2) return null;
+  if (!state.editing.allowed) {
+    return `Editing is off for these images: they hold ${formatBytes(state.editing.size)}, ` +
+      `and the page edits images of up to ${formatBytes(state.editing.limit)} in all, as ` +
+      'each edit holds a copy of them in memory. Everything else works as usual.';
+  }
+  if (!state.report.catalogue.complete) {
+    return 'Editing is off for this image: d88put changes only an image whose catalogue ' +
+      'it can read whole.';
+  }
+  return null;
+}
+
+function showEditTools() {
+  const on = canEdit();
+  $('edit-tools').hidden = !on;
+  const why = whyNoEditing();
+  $('edit-note').hidden = why === null;
+  $('edit-note').textContent = why ?? '';
+  if (!on) return;
+  const { position, labels } = history;
+  const focused = document.activeElement;
+  $('undo').disabled = position === 0;
+  $('redo').disabled = position === labels.length;
+  // A button disabled under the focus would drop it: the other one takes it.
+  if (focused?.disabled && (focused === $('undo') || focused === $('redo'))) {
+    (focused === $('undo') ? $('redo') : $('undo')).focus();
+  }
+  $('undo').title = position > 0 ? `Undo: ${labels[position - 1].undo}` : 'Nothing to undo';
+  $('redo').title = position < labels.length ? `Redo: ${labels[position].undo}` : 'Nothing to redo';
+  const edits = plural(position, 'edit');
+  $('edit-state').textContent = position === 0 && history.saved === 0 ? 'No edits yet.'
+    : dirty() ? `${edits} in force, not saved yet.` : `${edits} in force, all saved.`;
+}
+
+// The entries an edit changed: "added" for one now in use that was not,
+// "changed" for one whose row says otherwise or that the edit named.
+function changedEntries(report, previous) {
+  const before = new Map(previous.entries.map((entry) => [entry.index, entry]));
+  const marks = new Map();
+  for (const entry of report.entries) {
+    const old = before.get(entry.index);
+    if (old === undefined) {
+      marks.set(entry.index, 'added');
+    } else if (named.includes(entry.index) ||
+               ['name_hex', 'disk', 'track', 'sector', 'size', 'verdict']
+                 .some((key) => old[key] !== entry[key])) {
+      marks.set(entry.index, 'changed');
+    }
+  }
+  return marks;
+}
+
+function showChanges(report, previous, marks) {
+  const box = $('changes');
+  if (previous === null) {
+    box.hidden = true;
+    return;
+  }
+  const now = new Set(report.entries.map((entry) => entry.index));
+  const gone = previous.entries.filter((entry) => !now.has(entry.index));
+  const parts = marks.size > 0 ? ['Rows the last edit changed are marked.'] : [];
+  if (gone.length > 0) {
+    const list = element('span', {});
+    gone.forEach((entry, i) => {
+      if (i > 0) list.append(', ');
+      list.append(`entry ${entry.index} (`, ...nameNodes(entry.name, entry.name_hex), ')');
+    });
+    parts.push(parts.length > 0 ? ' No longer in use: ' : 'No longer in use: ', list, '.');
+  }
+  box.replaceChildren(...parts);
+  box.hidden = marks.size === 0 && gone.length === 0;
+}
+
+function actionButton(kind, text, label) {
+  return element('button', { type: 'button', class: kind, 'aria-label': label }, text);
+}
+
+// The signature of the entry each row shows, as showCatalogue made it.
+const rowSignatures = new WeakMap();
+
+// Why an entry's file cannot be replaced by putting a file under its name,
+// or null: d88put finds an entry's file by the name d88extract writes.
+function replaceRefusal(entry) {
+  if (entry.verdict === 'refused name') return `d88extract refuses its name (${entry.reason})`;
+  if (entry.verdict === 'refused image') return 'its file would replace an image';
+  const other = entry.replaced_by ?? entry.replaces;
+  if (other !== null) return `entry ${other} gives the same file`;
+  return null;
+}
+
+function rowActions(entry, mark) {
+  const buttons = element('span', { class: 'buttons' });
+  const nodes = [buttons];
+  if (mark) buttons.append(element('span', { class: 'mark' }, mark === 'added' ? 'new' : 'changed'));
+  buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`));
+  if (!canEdit()) return nodes;
+  const replace = actionButton('replace', 'Replace…', `Replace the file of entry ${entry.index}`);
+  const refusal = replaceRefusal(entry);
+  buttons.append(replace, actionButton('rename', 'Rename', `Rename entry ${entry.index}`),
+                 actionButton('delete', 'Delete', `Delete entry ${entry.index}`));
+  if (refusal !== null) {
+    replace.disabled = true;
+    const id = `replace-off-${entry.index}`;
+    replace.setAttribute('aria-describedby', id);
+    nodes.push(element('span', { class: 'note replace-off', id },
+                       `Replace is off: ${refusal}; rename it first.`));
+  }
+  return nodes;
+}
+
+// The rows' buttons, by their class, and a file dropped on a row whose
+// Replace is on: one listener for the whole table, whatever its rows.
+function rowEvent(event) {
+  const row = event.target.closest?.('tr[data-entry]');
+  const entry = row ? entryByIndex(Number(row.dataset.entry)) : undefined;
+  return entry === undefined ? null : { row, entry };
+}
+
+function onRowClick(event) {
+  const button = event.target.closest('button');
+  const at = rowEvent(event);
+  if (button === null || at === null || button.disabled) return;
+  const { row, entry } = at;
+  const kind = button.classList;
+  if (kind.contains('preview')) askPreview(entry);
+  else if (kind.contains('replace')) chooseReplacement(entry);
+  else if (kind.contains('rename')) startRename(entry, row);
+  else if (kind.contains('delete')) deleteEntry(entry);
+  else if (kind.contains('download')) {
+    send({ type: 'file', name: entry.name, tag: { save: entry.index } }, 'Preparing the file');
+  }
+}
+
+// A file dropped on a row with a Replace button is for that entry: it
+// replaces the entry's file, or, where Replace is off, is refused saying why.
+function onRowDrag(event) {
+  const at = rowEvent(event);
+  const replace = at?.row.querySelector('button.replace');
+  if (!replace) return;
+  event.preventDefault();
+  event.stopPropagation();
+  if (event.type === 'dragover') {
+    event.dataTransfer.dropEffect = replace.disabled ? 'none' : 'copy';
+    if (!replace.disabled) at.row.classList.add('drop-target');
+    return;
+  }
+  dragDepth = 0;
+  document.body.classList.remove('dragging');
+  at.row.classList.remove('drop-target');
+  if (replace.disabled) {
+    showAlert([`The file of entry ${at.entry.index} cannot be replaced: ` +
+               `${replaceRefusal(at.entry)}; rename it first.`]);
+    return;
+  }
+  const files = Array.from(event.dataTransfer.files);
+  if (files.length !== 1) {
+    showAlert([`Drop one file on the row of entry ${at.entry.index} to replace its file.`]);
+    return;
+  }
+  replaceEntry(at.entry, files[0]);
+}
+
+const entryText = (entry) => `entry ${entry.index} (${nameText(entry.name, entry.name_hex)})`;
+
+// One edit: d88put with args, and files put in the folder it reads.
+function sendEdit(args, input, label, what, focus = null) {
+  if (busy) return;
+  named = label.entries;
+  focusAfter = focus;
+  $('alert').hidden = true;
+  send({ type: 'edit', args, input, label }, what);
+}
+
+let replacing = null;
+
+function chooseReplacement(entry) {
+  if (busy) return;
+  replacing = entry;
+  $('replace-input').click();
+}
+
+// The file goes in as d88put would take it from a folder holding it under
+// the entry's name.
+function replaceEntry(entry, file) {
+  sendEdit([], { [entry.name]: file }, {
+    done: `Replaced the file of ${entryText(entry)} with ${file.name}`,
+    undo: `replace the file of ${entryText(entry)}`,
+    entries: [entry.index],
+  }, 'Replacing the file', { index: entry.index, kind: 'replace' });
+}
+
+function deleteEntry(entry) {
+  sendEdit([`--delete=#${entry.index}`], {}, {
+    done: `Deleted ${entryText(entry)}`,
+    undo: `delete ${entryText(entry)}`,
+    entries: [entry.index],
+  }, 'Deleting the entry', { index: entry.index, kind: 'delete' });
+}
+
+// Names as macOS gives them are decomposed; the entries' names are not.
+const composed = (name) => name.normalize('NFC');
+
+function addFiles(given) {
+  const files = Array.from(given);
+  if (files.length === 0 || busy) return;
+  const input = {};
+  for (const file of files) {
+    const name = composed(file.name);
+    if (name in input) {
+      showAlert([`Two of the files given are named ${name}: add one at a time.`]);
+      return;
+    }
+    input[name] = file;
+  }
+  const names = Object.keys(input);
+  sendEdit(names.map((name) => `--add=${name}`), input, {
+    done: `Added ${names.join(', ')}`,
+    undo: `add ${names.join(', ')}`,
+    entries: [],
+  }, names.length === 1 ? 'Adding the file' : 'Adding the files');
+}
+
+// Renaming happens in the row: the name becomes a field, Enter puts the
+// new name, Escape puts the row back as it was.
+function startRename(entry, row) {
+  if (busy) return;
+  for (const open of document.querySelectorAll('#catalogue input.rename-input')) {
+    open.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+  }
+  const holder = row.querySelector('td.name');
+  const shown = [...holder.childNodes];
+  const input = element('input', { type: 'text', class: 'rename-input', spellcheck: 'false',
+    autocomplete: 'off', 'aria-label': `New name for entry ${entry.index}` });
+  input.value = CONTROL_OR_BAD.test(entry.name) ? '' : entry.name;
+  const hint = element('span', { class: 'note rename-hint' }, 'Enter renames, Escape cancels.');
+  const finish = () => {
+    holder.replaceChildren(...shown);
+    row.querySelector('button.rename')?.focus();
+  };
+  input.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      finish();
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      const name = composed(input.value);
+      if (busy) return;
+      if (name === entry.name) {
+        finish();
+      } else if (name.includes('/')) {
+        showRenameRefusal(entry.index, 'a name never holds “/”');
+      } else {
+        sendEdit([`--rename=#${entry.index}/${name}`], {}, {
+          done: `Renamed ${entryText(entry)} to ${name}`,
+          undo: `rename ${entryText(entry)}`,
+          entries: [entry.index],
+          rename: entry.index,
+          name,
+        }, 'Renaming the entry', { index: entry.index, kind: 'rename' });
+      }
+    }
+  });
+  holder.replaceChildren(input, hint);
+  input.focus();
+  input.select();
+}
+
+// What d88put refused, beside the row being renamed.
+function showRenameRefusal(index, reason) {
+  const holder = document.querySelector(`#catalogue tr[data-entry="${index}"] td.name`);
+  const input = holder?.querySelector('input.rename-input');
+  const text = `Not renamed: ${reason}. The image is unchanged.`;
+  say(`Entry ${index} was not renamed: ${reason}. The image is unchanged.`);
+  if (!input) return;
+  holder.querySelector('.refusal')?.remove();
+  holder.querySelector('.rename-hint')?.remove();
+  holder.append(element('span', { class: 'refusal', role: 'alert' }, text),
+                element('span', { class: 'note rename-hint' }, 'Enter renames, Escape cancels.'));
+  input.focus();
+}
+
+// The lines a program wrote on standard error, without its name before
+// each; the count of refused edits says nothing the page does not.
+function putLines(text) {
+  return text.split('\n').filter((line) => line !== '')
+    .map((line) => line.replace(/^d88(put|new): /, ''))
+    .filter((line) => !/refused; nothing written\.?$/.test(line));
+}
+
+// A message of d88put, "NAME: what: reason", as the reason alone.
+function reasonOf(line, name) {
+  let rest = line.startsWith(`${name}: `) ? line.slice(name.length + 2) : line;
+  const what = rest.match(/^cannot [^:]*: /);
+  if (what !== null) rest = rest.slice(what[0].length);
+  return rest;
+}
+
+function edited(message) {
+  history = message.history;
+  const { label } = message;
+  if (message.changed) {
+    notes = [`${label.done}.`];
+    return;
+  }
+  focusAfter = null;
+  if (message.status === 0) {
+    say(`Nothing changed: d88put found nothing that differs (${label.undo}).`);
+    return;
+  }
+  const lines = putLines(message.stderr);
+  if (label.rename !== undefined) {
+    const reasons = lines.map((line) => reasonOf(line, label.name));
+    showRenameRefusal(label.rename, reasons.join('; ') || 'd88put refused it');
+    return;
+  }
+  showAlert(['d88put refused this, and the image is unchanged:', ...lines]);
+  say(`Not done (${label.undo}): ${lines.join(' ')} The image is unchanged.`);
+}
+
+function saved(message) {
+  history = message.history;
+  const safe = downloadName(message.name);
+  saveFile(safe, message.blob);
+  say(safe === message.name ? `Saved the image as ${safe}.`
+    : `Saved the image ${message.name} as ${safe}: browsers do not keep such names as they are.`);
+  showEditTools();
 }
 
 // --- What d88extract did -----------------------------------------------------
@@ -411,16 +827,12 @@ function showExtracted(message) {
   for (const entry of entries) {
     const holder = document.querySelector(`#catalogue tr[data-entry="${entry.index}"] .file`);
     const why = fileState(entry, written);
-    let content;
-    if (why !== null) {
-      content = element('span', { class: 'note' }, why);
-    } else {
-      content = element('button', { type: 'button', class: 'download',
-        'aria-label': `Download entry ${entry.index}` }, 'Download');
-      content.addEventListener('click',
-        () => send({ type: 'file', name: entry.name, tag: { save: entry.index } }, 'Preparing the file'));
-    }
-    holder.replaceChildren(content);
+    // A row kept from before an edit may say so already.
+    if (holder.dataset.shows === (why ?? 'download')) continue;
+    holder.dataset.shows = why ?? 'download';
+    holder.replaceChildren(why !== null ? element('span', { class: 'note' }, why)
+      : element('button', { type: 'button', class: 'download',
+                            'aria-label': `Download entry ${entry.index}` }, 'Download'));
   }
   const refused = entries.filter((entry) => entry.verdict === 'refused name');
   if (refused.length > 0) {
@@ -666,11 +1078,12 @@ async function copyListing() {
 startWorker();
 $('choose').addEventListener('click', () => $('file-input').click());
 $('file-input').addEventListener('change', (event) => {
-  if (busy) stop();
-  open(event.target.files);
+  openFiles(event.target.files);
   event.target.value = '';
 });
 $('stop').addEventListener('click', () => {
+  // The images go with the worker, and their edits with them.
+  if (!mayDiscard()) return;
   stop();
   say('Stopped.');
   // The Stop button is gone: the next thing to do is to choose an image.
@@ -680,11 +1093,56 @@ $('swap').addEventListener('click', () => send({ type: 'swap' }, 'Reading the im
 $('zip').addEventListener('click', () => send({ type: 'zip' }, 'Making the zip file'));
 $('copy').addEventListener('click', copyListing);
 $('save-listing').addEventListener('click', saveListing);
+$('catalogue').tBodies[0].addEventListener('click', onRowClick);
+for (const type of ['dragover', 'drop']) $('catalogue').tBodies[0].addEventListener(type, onRowDrag);
+$('catalogue').tBodies[0].addEventListener('dragleave', (event) => {
+  event.target.closest?.('tr')?.classList.remove('drop-target');
+});
+$('add').addEventListener('click', () => {
+  if (!busy) $('add-files').click();
+});
+$('add-files').addEventListener('change', (event) => {
+  addFiles(event.target.files);
+  event.target.value = '';
+});
+$('replace-input').addEventListener('change', (event) => {
+  const [file] = event.target.files;
+  event.target.value = '';
+  if (file !== undefined && replacing !== null) replaceEntry(replacing, file);
+  replacing = null;
+});
+for (const [id, what] of [['undo', 'Undoing'], ['redo', 'Redoing']]) {
+  $(id).addEventListener('click', () => {
+    if (busy || $(id).disabled) return;
+    // The edit undone or redone names what to mark.
+    const label = history.labels[id === 'undo' ? history.position - 1 : history.position];
+    named = label?.entries ?? [];
+    notes = [`${id === 'undo' ? 'Undid' : 'Redid'}: ${label?.undo ?? ''}.`];
+    $('alert').hidden = true;
+    send({ type: id }, what);
+  });
+}
+$('save-image').addEventListener('click', () => send({ type: 'save' }, 'Saving the image'));
+$('new-image').addEventListener('click', () => {
+  if (busy || !mayDiscard()) return;
+  const media = $('new-media').value;
+  forgetHistory();
+  clearResults();
+  notes = [`Made a new ${media} image, new.d88, with d88new.`];
+  send({ type: 'new', media }, 'Making a new image');
+});
+// Edits not saved are lost with the page: the browser asks first.
+window.addEventListener('beforeunload', (event) => {
+  if (!dirty()) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
 
 function stop() {
   worker.terminate();
   startWorker();
   setBusy(false);
+  forgetHistory();
   clearResults();
 }
 
@@ -704,6 +1162,18 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   dragDepth = 0;
   document.body.classList.remove('dragging');
-  if (busy) stop();
-  open(event.dataTransfer.files);
+  const files = Array.from(event.dataTransfer.files);
+  if (files.length === 0) return;
+  // While an image can be edited, files that are not images by name are
+  // added to it.
+  const toAdd = files.filter((file) => !IMAGE_NAME.test(file.name));
+  if (canEdit() && toAdd.length > 0) {
+    if (toAdd.length < files.length) {
+      showAlert(['Drop image files to open them, or other files to add them, not both at once.']);
+    } else {
+      addFiles(toAdd);
+    }
+    return;
+  }
+  openFiles(files);
 });

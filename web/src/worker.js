@@ -78,6 +78,7 @@ class BlobSource {
     this.reader = new FileReaderSync();
     this.blocks = [];          // {start, end, bytes}, the most recent last
     this.blockBytes = 0;
+    this.budget = BLOCK_BUDGET;
     this.pieces = new Map();   // "offset,length" -> bytes, the most recent last
     this.pieceBytes = 0;
     this.runStart = -1;
@@ -116,6 +117,11 @@ class BlobSource {
     return out;
   }
 
+  // The bytes from start to end as parts of a Blob, none of them read.
+  parts(start, end) {
+    return [this.blob.slice(start, end)];
+  }
+
   blockAt(at) {
     for (let i = this.blocks.length - 1; i >= 0; --i) {
       const block = this.blocks[i];
@@ -148,7 +154,7 @@ class BlobSource {
     const block = { start, end: stop, bytes };
     this.blocks.push(block);
     this.blockBytes += bytes.length;
-    while (this.blockBytes > BLOCK_BUDGET && this.blocks.length > 1) {
+    while (this.blockBytes > this.budget && this.blocks.length > 1) {
       this.blockBytes -= this.blocks.shift().bytes.length;
     }
     return block;
@@ -190,6 +196,131 @@ class ChunkSource {
     }
     this.fetched += out.length;
     return out;
+  }
+
+  parts(start, end) {
+    return [this.read(start, end - start)];
+  }
+}
+
+// The first index from i on where a and b differ, or their length: four
+// bytes at a time where both lie at a multiple of four, as a copy of an
+// image is mostly the same as the image.
+function sameUntil(a, b, i) {
+  if (a.byteOffset % 4 === 0 && b.byteOffset % 4 === 0) {
+    const words = a.length >> 2;
+    const wa = new Uint32Array(a.buffer, a.byteOffset, words);
+    const wb = new Uint32Array(b.buffer, b.byteOffset, words);
+    let w = (i + 3) >> 2;
+    while (i < w << 2 && i < a.length && a[i] === b[i]) ++i;
+    if (i === w << 2) {
+      while (w < words && wa[w] === wb[w]) ++w;
+      i = w << 2;
+    }
+  }
+  while (i < a.length && a[i] === b[i]) ++i;
+  return i;
+}
+
+// An image as edited: the bytes of its file (base) where no edit changed
+// them, and pages of its current bytes where one did. Undo and redo write
+// an edit's bytes before or after into the pages, so an edit costs what it
+// changed, whatever the size of the image.
+const PAGE = 4096;
+
+class EditedSource {
+  constructor(base) {
+    this.base = base;
+    this.size = base.size;
+    this.pages = new Map();  // page index -> its bytes now
+  }
+
+  get fetched() {
+    return this.base.fetched;
+  }
+
+  // The indexes of the pages kept from first to last, in order.
+  pagesWithin(first, last) {
+    if (last - first < this.pages.size) {
+      const found = [];
+      for (let page = first; page <= last; ++page) if (this.pages.has(page)) found.push(page);
+      return found;
+    }
+    return [...this.pages.keys()].filter((page) => page >= first && page <= last)
+      .sort((a, b) => a - b);
+  }
+
+  read(offset, length) {
+    const end = Math.min(offset + length, this.size);
+    if (this.pages.size === 0 || offset >= end) return this.base.read(offset, length);
+    const kept = this.pagesWithin(Math.floor(offset / PAGE), Math.floor((end - 1) / PAGE));
+    if (kept.length === 0) return this.base.read(offset, length);
+    // The base may hand out bytes it keeps: the pages go into a copy.
+    const out = this.base.read(offset, end - offset).slice();
+    for (const page of kept) {
+      const start = page * PAGE;
+      const from = Math.max(start, offset);
+      const to = Math.min(start + PAGE, end);
+      out.set(this.pages.get(page).subarray(from - start, to - start), from - offset);
+    }
+    return out;
+  }
+
+  write(offset, bytes) {
+    for (let at = offset; at < offset + bytes.length;) {
+      const index = Math.floor(at / PAGE);
+      const start = index * PAGE;
+      let page = this.pages.get(index);
+      if (page === undefined) {
+        page = this.base.read(start, PAGE).slice();
+        this.pages.set(index, page);
+      }
+      const to = Math.min(start + page.length, offset + bytes.length);
+      page.set(bytes.subarray(at - offset, to - offset), at - start);
+      at = to;
+    }
+  }
+
+  // Where copy differs from the bytes now: [{offset, before, after}], runs
+  // of changed bytes less than a header apart taken as one.
+  changes(copy) {
+    if (copy.length !== this.size) throw new Error('the edited image has another size');
+    const STEP = 1 << 20;
+    const GAP = 16;
+    const runs = [];
+    let start = -1;
+    let last = -1;
+    for (let at = 0; at < this.size; at += STEP) {
+      const now = this.read(at, STEP);
+      const then = copy.subarray(at, at + now.length);
+      for (let i = sameUntil(now, then, 0); i < now.length; i = sameUntil(now, then, i + 1)) {
+        const offset = at + i;
+        if (start >= 0 && offset - last > GAP) {
+          runs.push([start, last + 1]);
+          start = -1;
+        }
+        if (start < 0) start = offset;
+        last = offset;
+      }
+    }
+    if (start >= 0) runs.push([start, last + 1]);
+    return runs.map(([from, to]) => ({
+      offset: from, before: this.read(from, to - from).slice(), after: copy.slice(from, to),
+    }));
+  }
+
+  // The bytes now as parts of a Blob: the file's own where nothing changed.
+  parts() {
+    const parts = [];
+    let at = 0;
+    for (const page of [...this.pages.keys()].sort((a, b) => a - b)) {
+      const start = page * PAGE;
+      if (start > at) parts.push(...this.base.parts(at, start));
+      parts.push(this.pages.get(page));
+      at = start + this.pages.get(page).length;
+    }
+    if (at < this.size) parts.push(...this.base.parts(at, this.size));
+    return parts;
   }
 }
 
@@ -274,27 +405,9 @@ async function gunzip(blob, name) {
   return new ChunkSource(chunks);
 }
 
-// The file system node of an image: read only, its bytes from source.
-class ImageInode extends Inode {
-  constructor(source) {
-    super();
-    this.source = source;
-  }
-
-  path_open(oflags) {
-    if ((oflags & (defs.OFLAGS_CREAT | defs.OFLAGS_TRUNC)) !== 0) {
-      return { ret: defs.ERRNO_ROFS, fd_obj: null };
-    }
-    return { ret: defs.ERRNO_SUCCESS, fd_obj: new ImageFd(this) };
-  }
-
-  stat() {
-    return new defs.Filestat(this.ino, defs.FILETYPE_REGULAR_FILE,
-                             BigInt(this.source.size));
-  }
-}
-
-class ImageFd extends Fd {
+// A file opened by a run: reads and writes at a position go through the
+// positioned reads and writes of each kind of file below.
+class PositionedFd extends Fd {
   constructor(inode) {
     super();
     this.inode = inode;
@@ -309,6 +422,56 @@ class ImageFd extends Fd {
     return { ret: 0, filestat: this.inode.stat() };
   }
 
+  fd_read(size) {
+    const { ret, data } = this.fd_pread(size, this.position);
+    this.position += BigInt(data.length);
+    return { ret, data };
+  }
+
+  fd_write(data) {
+    const { ret, nwritten } = this.fd_pwrite(data, this.position);
+    this.position += BigInt(nwritten);
+    return { ret, nwritten };
+  }
+
+  fd_seek(offset, whence) {
+    const base = whence === defs.WHENCE_CUR ? this.position
+      : whence === defs.WHENCE_END ? BigInt(this.inode.size) : 0n;
+    if (base + offset < 0n) return { ret: defs.ERRNO_INVAL, offset: 0n };
+    this.position = base + offset;
+    return { ret: 0, offset: this.position };
+  }
+
+  fd_tell() {
+    return { ret: 0, offset: this.position };
+  }
+}
+
+// The file system node of an image, or of a file handed to a run: read
+// only, its bytes from source.
+class ImageInode extends Inode {
+  constructor(source) {
+    super();
+    this.source = source;
+  }
+
+  get size() {
+    return this.source.size;
+  }
+
+  path_open(oflags) {
+    if ((oflags & (defs.OFLAGS_CREAT | defs.OFLAGS_TRUNC)) !== 0) {
+      return { ret: defs.ERRNO_ROFS, fd_obj: null };
+    }
+    return { ret: defs.ERRNO_SUCCESS, fd_obj: new ImageFd(this) };
+  }
+
+  stat() {
+    return new defs.Filestat(this.ino, defs.FILETYPE_REGULAR_FILE, BigInt(this.size));
+  }
+}
+
+class ImageFd extends PositionedFd {
   fd_pread(size, offset) {
     try {
       const data = this.inode.source.read(Number(offset), size);
@@ -321,22 +484,104 @@ class ImageFd extends Fd {
     }
   }
 
-  fd_read(size) {
-    const { ret, data } = this.fd_pread(size, this.position);
-    this.position += BigInt(data.length);
-    return { ret, data };
+  fd_pwrite() {
+    return { ret: defs.ERRNO_BADF, nwritten: 0 };
+  }
+}
+
+// A file a run makes. The shim's own file copies all its bytes into a new
+// buffer whenever a write extends it, so that a copy of an image written
+// in 256 KiB pieces would cost the square of its size. This one starts as
+// large as capacity says (the size of the images, which is what d88put's
+// copies come to) and doubles when a write goes past its end.
+class GrowingFile extends Inode {
+  constructor(capacity) {
+    super();
+    this.capacity = capacity;
+    this.buffer = new Uint8Array(0);
+    this.size = 0;
   }
 
-  fd_seek(offset, whence) {
-    const base = whence === defs.WHENCE_CUR ? this.position
-      : whence === defs.WHENCE_END ? BigInt(this.inode.source.size) : 0n;
-    if (base + offset < 0n) return { ret: defs.ERRNO_INVAL, offset: 0n };
-    this.position = base + offset;
-    return { ret: 0, offset: this.position };
+  path_open(oflags) {
+    if ((oflags & defs.OFLAGS_TRUNC) !== 0) this.resize(0);
+    return { ret: defs.ERRNO_SUCCESS, fd_obj: new GrowingFd(this) };
   }
 
-  fd_tell() {
-    return { ret: 0, offset: this.position };
+  stat() {
+    return new defs.Filestat(this.ino, defs.FILETYPE_REGULAR_FILE, BigInt(this.size));
+  }
+
+  // Past size the buffer holds zeros, which is what a file reads where
+  // nothing was written. False when the file would grow past what any run
+  // writes.
+  resize(size) {
+    if (size > UNPACKED_LIMIT) return false;
+    if (size > this.buffer.length) {
+      const grown = new Uint8Array(Math.max(size, this.capacity, 2 * this.buffer.length));
+      grown.set(this.buffer.subarray(0, this.size));
+      this.buffer = grown;
+    } else if (size < this.size) {
+      this.buffer.fill(0, size, this.size);
+    }
+    this.size = size;
+    return true;
+  }
+
+  bytes() {
+    return this.buffer.subarray(0, this.size);
+  }
+}
+
+class GrowingFd extends PositionedFd {
+  fd_pread(size, offset) {
+    const file = this.inode;
+    const from = Math.min(Number(offset), file.size);
+    return { ret: 0, data: file.buffer.slice(from, Math.min(from + size, file.size)) };
+  }
+
+  fd_pwrite(data, offset) {
+    const file = this.inode;
+    const end = Number(offset) + data.length;
+    if (end > file.size && !file.resize(end)) return { ret: defs.ERRNO_FBIG, nwritten: 0 };
+    file.buffer.set(data, Number(offset));
+    return { ret: 0, nwritten: data.length };
+  }
+
+  fd_filestat_set_size(size) {
+    return this.inode.resize(Number(size)) ? 0 : defs.ERRNO_FBIG;
+  }
+
+  fd_allocate(offset, length) {
+    const end = Number(offset + length);
+    if (end <= this.inode.size) return 0;
+    return this.inode.resize(end) ? 0 : defs.ERRNO_FBIG;
+  }
+}
+
+// The root folder of a run: a file made anywhere in it is a GrowingFile.
+class RunRoot extends Directory {
+  constructor(contents, capacity) {
+    super(contents);
+    this.capacity = capacity;
+  }
+
+  create_entry_for_path(path, isDirectory) {
+    const made = super.create_entry_for_path(path, isDirectory);
+    if (!(made.entry instanceof MemoryFile)) return made;
+    // The shim has just put its own empty file there: the page's takes its
+    // place in whichever folder that is.
+    const file = new GrowingFile(this.capacity);
+    const swap = (folder) => {
+      for (const [name, node] of folder.contents) {
+        if (node === made.entry) {
+          folder.contents.set(name, file);
+          return true;
+        }
+        if (node instanceof Directory && swap(node)) return true;
+      }
+      return false;
+    };
+    return swap(this) ? { ret: made.ret, entry: file } : made;
   }
 }
 
@@ -381,14 +626,31 @@ function decodeBase64(text) {
   return bytes;
 }
 
-const modules = Object.fromEntries(Object.entries(PROGRAMS).map(
-  ([program, base64]) => [program, new WebAssembly.Module(decodeBase64(base64))]));
+// The programs that read an image are compiled as the worker starts, while
+// one is being chosen; those that edit, when they first run.
+const modules = new Map();
+
+function moduleOf(program) {
+  if (!modules.has(program)) {
+    modules.set(program, new WebAssembly.Module(decodeBase64(PROGRAMS[program])));
+  }
+  return modules.get(program);
+}
+
+moduleOf('d88info');
+moduleOf('d88extract');
 
 let images = [];     // {name, path, inode, source} as given, in any order
 let order = [];      // indexes into images: the one at 0 is Disk A's file
 let reports = null;  // d88info --json per order, keyed by order.join()
 let extracted = null;  // the files of the last extraction: name -> bytes
 let readError = null;
+// Every edit since the images were opened: each {label, parts}, a part
+// {image, ranges} holding the bytes of each range before and after.
+// position edits are in force; saved is the position last saved.
+let history = { edits: [], position: 0, saved: 0 };
+// What the progress bar says while the images are read.
+let reading = 'Reading the image';
 
 // How much of the images has been read so far; force sends it at once.
 function readProgress(force = false) {
@@ -398,7 +660,7 @@ function readProgress(force = false) {
     fetched += image.source.fetched;
     size += image.source.size;
   }
-  progress('Reading the image', Math.min(fetched, size), size, force);
+  progress(reading, Math.min(fetched, size), size, force);
 }
 
 // The images' paths as arguments: "-" alone means standard input, even
@@ -407,24 +669,31 @@ const imagePaths = (indexes) => indexes.map((i) => (images[i].path === '-' ? './
 
 // Runs program with args. Names UTF-8 and messages English: the shim spells
 // paths in UTF-8, so files are named as on a Linux host in a UTF-8 locale.
-// input (name -> bytes) is put in /in; cwd is where the run starts. Returns
-// {status, stdout, stderr, written}: the streams' bytes, and what the run
-// left in /out (name -> bytes). Throws when the program traps.
-function run(program, args, { input = new Map(), cwd = '/images', onStdout = null } = {}) {
+// input (name -> bytes, or a Blob read as the run asks) is put in /in; cwd
+// is where the run starts; a file the run makes starts with room for
+// capacity bytes. Returns {status, stdout, stderr, written}: the streams'
+// bytes, and what the run left in /out (name -> bytes). Throws when the
+// program traps.
+function run(program, args,
+             { input = new Map(), cwd = '/images', onStdout = null, capacity = 0 } = {}) {
   const folder = (entries) => new Directory(new Map(entries));
   const out = folder([]);
-  const root = new Map([
+  const given = (data) => (data instanceof Blob ? new ImageInode(new BlobSource(data))
+    : new MemoryFile(data, { readonly: true }));
+  const root = new RunRoot(new Map([
     ['images', folder(images.map((image) => [image.path, image.inode]))],
-    ['in', folder([...input].map(([name, bytes]) => [name, new MemoryFile(bytes)]))],
+    ['in', folder([...input].map(([name, data]) => [name, given(data)]))],
     ['out', out],
-  ]);
+  ]), capacity);
   const stdout = new CaptureFd(onStdout);
   const stderr = new CaptureFd();
+  const preopen = new PreopenDirectory('/', new Map());
+  preopen.dir = root;
   const fds = [
     new OpenFile(new MemoryFile(new Uint8Array(0), { readonly: true })),
     stdout,
     stderr,
-    new PreopenDirectory('/', root),
+    preopen,
   ];
   const argv = [program, ...args];
   const shim = new WASI(argv, ['LC_CTYPE=C.UTF-8', 'LC_MESSAGES=en', `PWD=${cwd}`], fds,
@@ -439,13 +708,17 @@ function run(program, args, { input = new Map(), cwd = '/images', onStdout = nul
       argv.reduce((sum, arg) => sum + encoder.encode(arg).length + 1, 0), true);
     return 0;
   };
-  const instance = new WebAssembly.Instance(modules[program],
+  const instance = new WebAssembly.Instance(moduleOf(program),
                                             { wasi_snapshot_preview1: shim.wasiImport });
   readError = null;
   const status = shim.start(instance);
   const written = new Map();
   for (const [name, inode] of out.contents) {
-    if (inode instanceof MemoryFile) written.set(name, inode.data);
+    // A file's bytes alone: a message carries the whole buffer of a view.
+    if (inode instanceof GrowingFile) {
+      written.set(name, inode.buffer.length === inode.size ? inode.buffer : inode.bytes().slice());
+    }
+    else if (inode instanceof MemoryFile) written.set(name, inode.data);
   }
   return { status, stdout: stdout.bytes(), stderr: stderr.bytes(), written };
 }
@@ -515,6 +788,8 @@ function report(reason) {
     error: utf8(entry.result.stderr),
     readError: entry.readError,
     report: entry.report,
+    editing: editing(),
+    history: historyState(),
   });
   extracted = null;
   if (entry.report !== null && entry.report.disk_count >= 2) {
@@ -536,10 +811,20 @@ function readsAsImage(source, name) {
   return disk !== undefined && disk.readable && disk.size_problem === null;
 }
 
-async function open(files) {
+function addImage(name, path, base) {
+  const source = new EditedSource(base);
+  images.push({ name, path, source, inode: new ImageInode(source) });
+}
+
+function forget() {
   images = [];
   reports = new Map();
   extracted = null;
+  history = { edits: [], position: 0, saved: 0 };
+}
+
+async function open(files) {
+  forget();
   const used = new Set();
   for (const file of files) {
     let name = file.name || 'image';
@@ -571,7 +856,7 @@ async function open(files) {
       path = `${name.replace(/\//g, '_')} (${n})`;
     }
     used.add(path);
-    images.push({ name, path, source, inode: new ImageInode(source) });
+    addImage(name, path, source);
   }
   let reason = 'only';
   order = images.map((_, i) => i);
@@ -592,11 +877,154 @@ async function open(files) {
   report(reason);
 }
 
+// --- Editing ------------------------------------------------------------------
+
+// d88put reads the whole of the images twice for every edit (to copy them,
+// then to check the copy), and writes the copy, which is held in memory
+// until it is compared with them. So that only the first edit pays for
+// reading the file, an image being edited keeps in memory all that was
+// read of it. Above this size in all, the page reads the images but does
+// not edit them.
+const EDIT_LIMIT = 256 << 20;
+
+function editing() {
+  const size = images.reduce((sum, image) => sum + image.source.size, 0);
+  return { allowed: size <= EDIT_LIMIT, size, limit: EDIT_LIMIT };
+}
+
+function historyState() {
+  return { position: history.position, saved: history.saved,
+           labels: history.edits.map((edit) => edit.label) };
+}
+
+// Puts an edit's bytes before (undo) or after (redo) into the images.
+function apply(edit, which) {
+  const parts = which === 'before' ? edit.parts.slice().reverse() : edit.parts;
+  for (const { image, ranges } of parts) {
+    const source = images[image].source;
+    for (const range of which === 'before' ? ranges.slice().reverse() : ranges) {
+      source.write(range.offset, range[which]);
+    }
+  }
+  // What the programs reported was of the bytes before.
+  reports = new Map();
+}
+
+// One edit: one run of d88put with args on the images, writing each image
+// file's new bytes with -o into a file in memory, the files of input in the
+// folder it takes files from. What changed becomes the next step of the
+// history, and the images are reported again. Answers {type: 'edited',
+// label, status, stdout, stderr, changed, history}.
+function edit({ args, input = {}, label }) {
+  step('Editing the image');
+  if (!editing().allowed) throw new Error('the images are too large to edit');
+  const outputs = order.map((i) => `/out/${images[i].path}`);
+  const capacity = Math.max(...images.map((image) => image.source.size));
+  for (const image of images) {
+    if (image.source.base instanceof BlobSource) image.source.base.budget = Infinity;
+  }
+  reading = 'Editing the image';
+  let result;
+  try {
+    result = run('d88put', ['-C', '/in', ...outputs.flatMap((output) => ['-o', output]),
+                            ...args, '--', ...imagePaths(order)],
+                 { input: new Map(Object.entries(input)), capacity });
+  } finally {
+    reading = 'Reading the image';
+  }
+  let changed = false;
+  if (result.status === 0) {
+    step('Comparing the images');
+    const parts = [];
+    order.forEach((image) => {
+      const copy = result.written.get(images[image].path);
+      if (copy === undefined) throw new Error(`d88put wrote no ${images[image].path}`);
+      const ranges = images[image].source.changes(copy);
+      if (ranges.length > 0) parts.push({ image, ranges });
+    });
+    if (parts.length > 0) {
+      const done = { label, parts };
+      if (history.saved > history.position) history.saved = -1;
+      history.edits.splice(history.position, history.edits.length, done);
+      apply(done, 'after');
+      ++history.position;
+      changed = true;
+    }
+  }
+  postMessage({ type: 'edited', label, status: result.status, stdout: utf8(result.stdout),
+                stderr: utf8(result.stderr), changed, history: historyState() });
+  if (changed) {
+    readImageReport(order);
+    report('edited');
+  }
+}
+
+// Undo (by -1) or redo (by 1) the edit next to the position.
+function move(by) {
+  if (by < 0 && history.position > 0) {
+    step('Undoing');
+    apply(history.edits[--history.position], 'before');
+  } else if (by > 0 && history.position < history.edits.length) {
+    step('Redoing');
+    apply(history.edits[history.position++], 'after');
+  } else {
+    return;
+  }
+  readImageReport(order);
+  report('edited');
+}
+
+// A blank image from d88new, in place of the images.
+function makeNew(media) {
+  forget();
+  step('Making a new image');
+  const result = run('d88new', [`--media=${media}`, '--', '/out/new.d88']);
+  const bytes = result.written.get('new.d88');
+  if (result.status !== 0 || bytes === undefined) {
+    postMessage({ type: 'refused', kind: 'new', name: 'new.d88', detail: utf8(result.stderr) });
+    return;
+  }
+  addImage('new.d88', 'new.d88', new ChunkSource([bytes]));
+  order = [0];
+  readImageReport(order);
+  report('new');
+}
+
+// The images as they are now, under their names: one image file as it is,
+// two in one zip file (stored: an image gains little from compressing, and
+// costs time). Answers {type: 'saved', name, blob, history}.
+function save() {
+  step('Saving the image');
+  let name;
+  let blob;
+  if (order.length === 1) {
+    name = images[order[0]].name;
+    blob = new Blob(images[order[0]].source.parts(), { type: 'application/octet-stream' });
+  } else {
+    const entries = Object.create(null);
+    for (const i of order) {
+      const whole = new Blob(images[i].source.parts());
+      entries[images[i].name] = [new Uint8Array(new FileReaderSync().readAsArrayBuffer(whole)),
+                                 { ...unixMember(), level: 0 }];
+    }
+    name = `${images[order[0]].name.replace(/\.[^.]*$/, '') || 'images'}-images.zip`;
+    blob = new Blob([zipSync(entries)], { type: 'application/zip' });
+  }
+  history.saved = history.position;
+  postMessage({ type: 'saved', name, blob, history: historyState() });
+}
+
+// A zip member made on Unix: unzip then takes its name as UTF-8 when
+// flagged so, and a backslash as part of a name, not as a folder.
+function unixMember() {
+  return { os: 3, attrs: 0o100644 * 0x10000, mtime: new Date() };
+}
+
 // A run the page asks for: {program, args, input, images}. With images, the
 // paths of the images in their order follow args after "--". Answers with
 // {type: 'ran', tag, status, stdout, stderr, written}.
 function runForPage({ program, args, input = {}, withImages = false, tag = null }) {
-  if (!(program in modules)) throw new Error(`no program ${program}`);
+  if (!(program in PROGRAMS)) throw new Error(`no program ${program}`);
   step(`Running ${program}`);
   const fullArgs = withImages ? [...args, '--', ...imagePaths(order)] : args;
   const result = run(program, fullArgs, { input: new Map(Object.entries(input)) });
@@ -619,14 +1047,20 @@ onmessage = async (event) => {
     } else if (message.type === 'zip') {
       step('Making the zip file');
       const entries = Object.create(null);
-      // Made on Unix: unzip then takes the names as UTF-8 when flagged so,
-      // and a backslash as part of a name, not as a folder.
-      const attributes = { os: 3, attrs: 0o100644 * 0x10000, mtime: new Date() };
+      const attributes = unixMember();
       for (const [name, bytes] of extracted ?? []) entries[name] = [bytes, attributes];
       const bytes = zipSync(entries, { level: 6 });
       postMessage({ type: 'zip', bytes }, [bytes.buffer]);
     } else if (message.type === 'run') {
       runForPage(message);
+    } else if (message.type === 'edit') {
+      edit(message);
+    } else if (message.type === 'undo' || message.type === 'redo') {
+      move(message.type === 'undo' ? -1 : 1);
+    } else if (message.type === 'new') {
+      makeNew(message.media);
+    } else if (message.type === 'save') {
+      save();
     }
   } catch (error) {
     postMessage({ type: 'failed', detail: String(error.stack || error) });

@@ -7,13 +7,16 @@
 // run d88extract too); for the native programs, d88info --json and
 // d88extract into a fresh folder. The page is warmed up first with another
 // image, so that its figures are those after the first load; the first
-// load is timed on its own.
+// load is timed on its own. With --edit, one edit on that image too (a
+// rename, which d88put plans, writes and checks): from the key that commits
+// it until the catalogue shows it, and until the page has extracted the
+// files again, beside native d88put making the same edit.
 //
 // node page_bench.mjs --page d88extract.html --modules NODE_MODULES
-//   --tools NATIVE_BUILD --warm-up IMAGE [--runs 3] IMAGE...
+//   --tools NATIVE_BUILD --warm-up IMAGE [--runs 3] [--edit IMAGE] IMAGE...
 
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
@@ -27,6 +30,7 @@ const { values: options, positionals: imagePaths } = parseArgs({
     modules: { type: 'string' },
     tools: { type: 'string' },
     'warm-up': { type: 'string' },
+    edit: { type: 'string' },
     runs: { type: 'string', default: '3' },
     browser: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
   },
@@ -85,6 +89,39 @@ async function pageRun(page, path) {
   return page.evaluate(() => window.benchTimes);
 }
 
+// Renames entry 0 of the image the page holds to name, and answers [shown,
+// done] in milliseconds, measured in the page from the Enter that commits
+// it: until the catalogue's row shows the new name, and until the page is
+// idle again.
+async function editRun(page, name) {
+  await page.click('#catalogue tr[data-entry="0"] .rename');
+  await page.fill('#catalogue input.rename-input', name);
+  const times = await page.evaluate(() => new Promise((resolve) => {
+    const input = document.querySelector('#catalogue input.rename-input');
+    const start = performance.now();
+    let shown;
+    const watch = new MutationObserver(() => {
+      const row = document.querySelector('#catalogue tr[data-entry="0"]');
+      if (shown === undefined && row !== null && row.querySelector('input') === null &&
+          row.dataset.change === 'changed') {
+        shown = performance.now();
+      }
+      if (document.body.getAttribute('aria-busy') === 'false') {
+        watch.disconnect();
+        resolve([(shown ?? NaN) - start, performance.now() - start]);
+      }
+    });
+    // Watching no more than that costs the page next to nothing.
+    watch.observe(document.querySelector('#catalogue tbody'), { childList: true });
+    watch.observe(document.body, { attributes: true, attributeFilter: ['aria-busy'] });
+    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  }));
+  if (!(await page.textContent('#status')).startsWith('Renamed')) {
+    throw new Error(`the edit failed: ${await page.textContent('#status')}`);
+  }
+  return times;
+}
+
 const browser = await chromium.launch({ executablePath: options.browser,
                                         args: ['--disable-gpu', '--no-first-run'] });
 const fixed = (ms) => ms.toFixed(ms < 100 ? 1 : 0);
@@ -120,6 +157,32 @@ try {
                 `${fixed(catalogue).padStart(16)} ${fixed(target).padStart(8)} ` +
                 `${fixed(extract).padStart(11)} ${fixed(all).padStart(10)}` +
                 `${catalogue <= target ? '' : '  over'}`);
+  }
+  if (options.edit !== undefined) {
+    const path = resolve(options.edit);
+    const folder = mkdtempSync(join(scratch, 'edit-'));
+    const image = join(folder, basename(path));
+    copyFileSync(path, image);
+    const put = native('d88put', ['--rename=#0/EDITED', '-o', join(folder, 'out.d88'), '--', image]);
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(resolve(options.page)).href);
+    await pageRun(page, options['warm-up']);
+    await pageRun(page, path);
+    let shown = Infinity;
+    let done = Infinity;
+    // A first edit warms up d88put; each edit renames entry 0 anew.
+    await editRun(page, 'WARM');
+    for (let i = 0; i < runs; ++i) {
+      const [table, all] = await editRun(page, `EDIT${i}`);
+      shown = Math.min(shown, table);
+      done = Math.min(done, all);
+    }
+    await page.close();
+    console.log(`one edit of ${basename(path)} (rename entry 0), best of ${runs}, in ms; ` +
+                'target: shown within 300 ms');
+    console.log(`  native d88put -o: ${fixed(put)}; page: catalogue shows it after ` +
+                `${fixed(shown)}, files extracted again after ${fixed(done)}` +
+                `${shown <= 300 ? '' : '  over'}`);
   }
 } finally {
   await browser.close();

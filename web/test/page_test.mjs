@@ -4,11 +4,14 @@
 // by playwright-core, opens the built page from file:// and is given images
 // through the page's file input. Whatever the page shows and saves is held to
 // what the native programs print and write for the same images, with names
-// in UTF-8 and messages in English (LC_CTYPE=C.UTF-8, LC_MESSAGES=en).
+// in UTF-8 and messages in English (LC_CTYPE=C.UTF-8, LC_MESSAGES=en); every
+// image the page saves after an edit, to what the native d88put makes with
+// the same runs.
 //
 // node page_test.mjs --page d88extract.html --modules NODE_MODULES
 //   --tools NATIVE_BUILD --sample sample.d88 --make-images make_page_images
-//   --out FOLDER_FOR_SCREENSHOTS [--real-images FOLDER]
+//   --make-bench-images make_bench_images --out FOLDER_FOR_SCREENSHOTS
+//   [--real-images FOLDER]
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -29,12 +32,14 @@ const { values: options } = parseArgs({
     tools: { type: 'string' },
     sample: { type: 'string' },
     'make-images': { type: 'string' },
+    'make-bench-images': { type: 'string' },
     out: { type: 'string' },
     'real-images': { type: 'string', default: '' },
     browser: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
   },
 });
-for (const name of ['page', 'modules', 'tools', 'sample', 'make-images', 'out']) {
+for (const name of ['page', 'modules', 'tools', 'sample', 'make-images', 'make-bench-images',
+                    'out']) {
   if (options[name] === undefined) throw new Error(`--${name} is missing`);
   options[name] = resolve(options[name]);
 }
@@ -163,7 +168,8 @@ async function expectTables(page, report, fileNames) {
   assert.deepEqual(disks, report.disks.map((disk) => [
     letter(disk.index), fileNames[disk.file], shownName(disk.name, disk.name_hex),
     `${disk.media} (0x${disk.media_type.toString(16).padStart(2, '0').toUpperCase()})`,
-    String(disk.tracks.length), String(disk.size)]));
+    String(disk.tracks.length), String(disk.size), String(disk.free_sectors ?? ''),
+    String(disk.longest_free_run ?? '')]));
 }
 
 // The general-purpose flags of every local header in a zip file, by name.
@@ -277,6 +283,7 @@ before(async () => {
   const folder = join(scratch, 'images');
   mkdirSync(folder);
   execFileSync(options['make-images'], [folder]);
+  execFileSync(options['make-bench-images'], [folder, 'full']);
   for (const name of readdirSync(folder)) images[name] = join(folder, name);
   images['sample.d88'] = options.sample;
   const add = (name, bytes) => {
@@ -547,8 +554,9 @@ test('a gzip file is unpacked first; one that is cut short or damaged is refused
   // standing while the programs run.
   const labels = seen.map(([label]) => label);
   assert.ok(labels.lastIndexOf('Extracting') > labels.lastIndexOf('Unpacking sample.d88.gz'));
-  assert.match(await page.textContent('#status'),
-               /^sample\.d88\.gz was packed with gzip: unpacked it to 27 KiB\. Extracted 4 files/);
+  const unpacked = Math.round(readFileSync(images['sample.d88']).length / 1024);
+  assert.match(await page.textContent('#status'), new RegExp(
+    `^sample\\.d88\\.gz was packed with gzip: unpacked it to ${unpacked} KiB\\. Extracted 4 files`));
   await expectWholeRun(page, [images['sample.d88']], ['sample.d88'], 'sample.zip');
   for (const [name, why] of [
     ['broken.d88.gz', 'the gzip data ends early'],
@@ -629,6 +637,13 @@ test('a 600 MiB image is read lazily, as the progress bar shows', async () => {
   // Its headers, catalogue and files lie in a few stretches of the file.
   const read = reading[reading.length - 1][1];
   assert.ok(read > 0 && read <= 8 * 2 ** 20, `${read} bytes read`);
+  // Too large to edit here, and it says so.
+  assert.equal(await page.textContent('#edit-note'),
+               'Editing is off for these images: they hold 600 MiB, and the page edits ' +
+               'images of up to 256 MiB in all, as each edit holds a copy of them in ' +
+               'memory. Everything else works as usual.');
+  assert.ok(await page.isHidden('#edit-tools'));
+  assert.equal(await page.$('#catalogue .replace, #catalogue .rename, #catalogue .delete'), null);
   await page.context().close();
 });
 
@@ -676,5 +691,374 @@ test('readable at 200 % zoom: nothing wider than the window', async () => {
     buttons.map((button) => button.getBoundingClientRect().right));
   assert.ok(rights.length > 0 && rights.every((right) => right <= widths[1]), `${rights}`);
   await page.screenshot({ path: join(options.out, 'd88extract-200-percent.png'), fullPage: true });
+  await page.context().close();
+});
+
+// --- Editing --------------------------------------------------------------------
+
+// d88put run natively on a copy of image (bytes), as the page runs it: the
+// files given in the folder it takes files from, the result written with
+// -o. Answers {status, stderr, bytes}.
+function nativePut(image, args, files = {}) {
+  const folder = mkdtempSync(join(scratch, 'put-'));
+  mkdirSync(join(folder, 'in'));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, 'in', name), bytes);
+  writeFileSync(join(folder, 'image.d88'), image);
+  const run = spawnSync(join(options.tools, 'd88put'),
+                        ['-C', 'in', '-o', 'out.d88', ...args, '--', 'image.d88'],
+                        { cwd: folder, env: environment });
+  return { status: run.status, stderr: run.stderr.toString('utf8'),
+           bytes: run.status === 0 ? readFileSync(join(folder, 'out.d88')) : null };
+}
+
+// The image as the page saves it now.
+async function savedImage(page) {
+  return download(page, () => page.click('#save-image'));
+}
+
+// Writes bytes into a folder of their own under name; answers the path.
+function fileOf(name, bytes) {
+  const path = join(mkdtempSync(join(scratch, 'file-')), name);
+  writeFileSync(path, bytes);
+  return path;
+}
+
+// The tables after an edit hold what d88info says of the image the native
+// d88put made, under the name the page gave it.
+async function expectTablesOf(page, bytes, name) {
+  await expectTables(page, nativeReport([fileOf(name, bytes)]), [name]);
+}
+
+async function rename(page, entry, name) {
+  await page.click(`#catalogue tr[data-entry="${entry}"] .rename`);
+  await page.fill(`#catalogue tr[data-entry="${entry}"] input.rename-input`, name);
+  await page.press(`#catalogue tr[data-entry="${entry}"] input.rename-input`, 'Enter');
+  await idle(page);
+}
+
+async function replace(page, entry, path) {
+  const chosen = page.waitForEvent('filechooser');
+  await page.click(`#catalogue tr[data-entry="${entry}"] .replace`);
+  await (await chosen).setFiles(path);
+  await idle(page);
+}
+
+const changeMarks = (page) => page.$$eval('#catalogue tr[data-change]', (rows) =>
+  rows.map((row) => [row.dataset.entry, row.dataset.change]));
+
+test('a round trip on a full image: replace, rename, delete, undo, redo, add, save', async () => {
+  const page = await openPage({ viewport: { width: 1100, height: 900 } });
+  const original = readFileSync(images['full.d88']);
+  await give(page, [images['full.d88']]);
+  let now = (await savedImage(page)).bytes;
+  assert.ok(now.equals(original));
+  const shot = (name) => page.screenshot({ path: join(options.out, `d88extract-edit-${name}.png`),
+                                           fullPage: true });
+  // Each step: what the page saves equals what the native d88put makes with
+  // the same run on the image before, and differs from it.
+  const expectStep = async (args, files, what) => {
+    const native = nativePut(now, args, files);
+    assert.equal(native.status, 0, native.stderr);
+    const saved = await savedImage(page);
+    assert.equal(saved.name, 'full.d88');
+    assert.ok(!native.bytes.equals(now), `${what} changed nothing`);
+    assert.ok(saved.bytes.equals(native.bytes), `${what}: the page's image differs`);
+    await expectTablesOf(page, native.bytes, 'full.d88');
+    const before = now;
+    now = native.bytes;
+    return before;
+  };
+  // The image is nearly full: a shorter file goes in place.
+  const text = Buffer.from('A shorter file than the one it replaces.\r\n'.repeat(70));
+  await replace(page, 5, fileOf('shorter.txt', text));
+  assert.equal(await page.textContent('#status'),
+               'Replaced the file of entry 5 (FILE005) with shorter.txt. ' +
+               'Extracted 118 files, every one whole.');
+  await expectStep([], { FILE005: text }, 'the replace');
+  assert.deepEqual(await changeMarks(page), [['5', 'changed']]);
+  await shot('1-replace');
+  await rename(page, 7, 'RENAMED');
+  await expectStep(['--rename=#7/RENAMED'], {}, 'the rename');
+  assert.deepEqual(await changeMarks(page), [['7', 'changed']]);
+  assert.equal(await page.textContent('#catalogue tr[data-entry="7"] td:nth-child(2)'), 'RENAMED');
+  await shot('2-rename');
+  await page.click('#catalogue tr[data-entry="9"] .delete');
+  await idle(page);
+  const beforeDelete = await expectStep(['--delete=#9'], {}, 'the delete');
+  const afterDelete = now;
+  assert.equal(await page.textContent('#changes'), 'No longer in use: entry 9 (FILE009).');
+  assert.equal(await page.$('#catalogue tr[data-entry="9"]'), null);
+  await shot('3-delete');
+  // Undo gives back the bytes before the delete, redo those after it.
+  await page.click('#undo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(beforeDelete));
+  assert.deepEqual(await changeMarks(page), [['9', 'added']]);
+  await expectTablesOf(page, beforeDelete, 'full.d88');
+  await page.click('#redo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(afterDelete));
+  assert.equal(await page.getAttribute('#redo', 'disabled'), '');
+  // The added file takes the entry and the sectors the delete freed.
+  const added = Buffer.alloc(5000, 0x41);
+  await page.setInputFiles('#add-files', fileOf('ADDED.TXT', added));
+  await idle(page);
+  await expectStep(['--add=ADDED.TXT'], { 'ADDED.TXT': added }, 'the add');
+  assert.deepEqual(await changeMarks(page), [['9', 'added']]);
+  assert.equal(await page.textContent('#catalogue tr[data-entry="9"] td:nth-child(2)'), 'ADDED.TXT');
+  await shot('4-add');
+  // Four edits, undone one by one, give back the image as it was opened.
+  for (let i = 0; i < 4; ++i) {
+    await page.click('#undo');
+    await idle(page);
+  }
+  assert.equal(await page.getAttribute('#undo', 'disabled'), '');
+  assert.ok((await savedImage(page)).bytes.equals(original));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a new 2DD image with two files added extracts to those files, padded', async () => {
+  const page = await openPage();
+  await page.selectOption('#new-media', '2DD');
+  await page.click('#new-image');
+  await settled(page);
+  assert.equal(await page.textContent('#catalogue-summary'), '0 entries in use, 118 free.');
+  assert.match(await page.textContent('#disks tbody'), /2DD \(0x10\)/);
+  // The blank image is d88new's.
+  const folder = mkdtempSync(join(scratch, 'new-'));
+  execFileSync(join(options.tools, 'd88new'), ['--media=2DD', 'blank.d88'], { cwd: folder });
+  assert.ok((await savedImage(page)).bytes.equals(readFileSync(join(folder, 'blank.d88'))));
+  const files = { 'ONE.TXT': Buffer.from('One file.\n'), 'TWO.BIN': Buffer.alloc(3000, 0xa5) };
+  const paths = Object.entries(files).map(([name, bytes]) => fileOf(name, bytes));
+  await page.setInputFiles('#add-files', paths);
+  await idle(page);
+  assert.equal(await page.textContent('#catalogue-summary'), '2 entries in use, 116 free.');
+  assert.deepEqual(await changeMarks(page), [['0', 'added'], ['1', 'added']]);
+  const saved = await savedImage(page);
+  assert.equal(saved.name, 'new.d88');
+  assert.equal(await page.textContent('#status'), 'Saved the image as new.d88.');
+  const native = nativeExtraction([fileOf('new.d88', saved.bytes)]);
+  assert.equal(native.status, 0);
+  assert.deepEqual([...native.files.keys()].sort(), Object.keys(files));
+  for (const [name, bytes] of Object.entries(files)) {
+    const padded = Buffer.alloc(Math.ceil(bytes.length / 1024) * 1024);
+    bytes.copy(padded);
+    assert.ok(native.files.get(name).equals(padded), `${name} differs`);
+  }
+  await page.screenshot({ path: join(options.out, 'd88extract-new-image.png'), fullPage: true });
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a refused rename leaves the image as it was and says why beside the row', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88']]);
+  const original = readFileSync(images['sample.d88']);
+  for (const name of ['TOOLONGNAME.TXT', 'A B', 'データ']) {
+    // What d88put says of it, in its own words.
+    const native = nativePut(original, [`--rename=#0/${name}`]);
+    assert.equal(native.status, 2);
+    const reason = native.stderr.split('\n')[0].replace(/^.*: cannot rename [^:]*: /, '');
+    await rename(page, 0, name);
+    const row = '#catalogue tr[data-entry="0"]';
+    assert.equal(await page.textContent(`${row} .refusal`),
+                 `Not renamed: ${reason}. The image is unchanged.`);
+    assert.equal(await page.textContent('#status'),
+                 `Entry 0 was not renamed: ${reason}. The image is unchanged.`);
+    assert.equal(await page.inputValue(`${row} input.rename-input`), name);
+    await page.screenshot({ path: join(options.out, 'd88extract-refused-rename.png') });
+    // Escape puts the row back, and the focus on its Rename.
+    await page.press(`${row} input.rename-input`, 'Escape');
+    assert.equal(await page.textContent(`${row} td:nth-child(2)`), 'HELLO.TXT');
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'rename');
+  }
+  assert.deepEqual(await page.$$eval('#catalogue tr', (rows) =>
+    rows.filter((row) => row.classList.contains('changed')).length), 0);
+  assert.ok((await savedImage(page)).bytes.equals(original));
+  assert.equal(await page.textContent('#edit-state'), 'No edits yet.');
+  await page.context().close();
+});
+
+test('rows whose name is refused or shared cannot be replaced, and say why', async () => {
+  const page = await openPage();
+  await give(page, [images['names.d88']]);
+  const off = async (entry) => page.$eval(`#catalogue tr[data-entry="${entry}"]`, (row) => [
+    row.querySelector('.replace').disabled, row.querySelector('.replace-off')?.textContent ?? null]);
+  assert.deepEqual(await off(0), [false, null]);
+  assert.deepEqual(await off(7), [true, 'Replace is off: d88extract refuses its name ' +
+                                        '(begins with \'.\'); rename it first.']);
+  assert.deepEqual(await off(5), [true, 'Replace is off: d88extract refuses its name ' +
+                                        '(not a file name on this host); rename it first.']);
+  assert.deepEqual(await off(9), [true, 'Replace is off: entry 10 gives the same file; rename it first.']);
+  assert.deepEqual(await off(10), [true, 'Replace is off: entry 9 gives the same file; rename it first.']);
+  // A file dropped on such a row is refused, not added.
+  const transfer = await page.evaluateHandle(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['x'], 'X.TXT'));
+    return data;
+  });
+  await page.dispatchEvent('#catalogue tr[data-entry="7"]', 'drop', { dataTransfer: transfer });
+  assert.equal(await page.textContent('#alert'), 'The file of entry 7 cannot be replaced: ' +
+               'd88extract refuses its name (begins with \'.\'); rename it first.');
+  assert.equal(await page.getAttribute('body', 'aria-busy'), 'false');
+  // Renamed, the shared name is no longer shared.
+  await rename(page, 9, 'SAME2');
+  assert.deepEqual(await off(9), [false, null]);
+  assert.deepEqual(await off(10), [false, null]);
+  await page.context().close();
+});
+
+test('a .gz image is edited as the image it unpacks to, and saved unpacked', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88.gz']]);
+  await page.click('#catalogue tr[data-entry="1"] .delete');
+  await idle(page);
+  const native = nativePut(readFileSync(images['sample.d88']), ['--delete=#1']);
+  const saved = await savedImage(page);
+  assert.equal(saved.name, 'sample.d88');
+  assert.ok(saved.bytes.equals(native.bytes));
+  await page.context().close();
+});
+
+test('names of files added are composed (NFC), and dropped files are added or opened', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88']]);
+  // "ガ" decomposed, as macOS names files: カ and the combining voiced mark.
+  const decomposed = 'カ\u3099.TXT';
+  const bytes = Buffer.from('Dakuten.\n');
+  await page.setInputFiles('#add-files', fileOf(decomposed, bytes));
+  await idle(page);
+  const native = nativePut(readFileSync(images['sample.d88']), ['--add=ガ.TXT'], { 'ガ.TXT': bytes });
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok((await savedImage(page)).bytes.equals(native.bytes));
+  assert.equal(await page.textContent('#catalogue tr[data-entry="4"] td:nth-child(2)'), 'ガ.TXT');
+  // Dropped on the page, a file not named as an image is added; dropped on a
+  // row, it replaces that entry's file.
+  const drop = async (selector, files) => {
+    const transfer = await page.evaluateHandle((given) => {
+      const data = new DataTransfer();
+      for (const [name, text] of given) data.items.add(new File([text], name));
+      return data;
+    }, files);
+    await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
+    await idle(page);
+  };
+  await drop('#drop', [['DROPPED', 'Dropped here.\n']]);
+  assert.equal(await page.textContent('#catalogue tr[data-entry="5"] td:nth-child(2)'), 'DROPPED');
+  await drop('#catalogue tr[data-entry="3"]', [['whatever.txt', 'New notes.\n']]);
+  assert.equal(await page.textContent('#status'),
+               'Replaced the file of entry 3 (NOTES) with whatever.txt. ' +
+               'Extracted 6 files, every one whole.');
+  await drop('#drop', [['a.txt', 'a'], ['b.d88', 'b']]);
+  assert.match(await page.textContent('#alert'), /not both at once/);
+  // Leaving with edits not saved asks first.
+  const asked = page.waitForEvent('dialog');
+  await page.close({ runBeforeUnload: true });
+  const dialog = await asked;
+  assert.equal(dialog.type(), 'beforeunload');
+  await dialog.dismiss();
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('what d88put refuses of a replace or an add is said, and nothing changes', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88']]);
+  const original = readFileSync(images['sample.d88']);
+  const huge = Buffer.alloc(300 * 1024, 0x31);
+  await replace(page, 0, fileOf('huge.bin', huge));
+  const native = nativePut(original, [], { 'HELLO.TXT': huge });
+  assert.equal(native.status, 2);
+  const said = native.stderr.split('\n').filter((line) => line !== '' && !/nothing written/.test(line))
+    .map((line) => line.replace(/^d88put: /, ''));
+  assert.equal(await page.textContent('#alert'),
+               `d88put refused this, and the image is unchanged:${said.join('')}`);
+  await page.setInputFiles('#add-files', fileOf('HAS SPACE', Buffer.from('x')));
+  await idle(page);
+  assert.match(await page.textContent('#alert'), /HAS SPACE: cannot add: the name holds a space/);
+  assert.ok((await savedImage(page)).bytes.equals(original));
+  await page.context().close();
+});
+
+test('the keyboard alone: rename an entry, undo it', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88']]);
+  await page.focus('#catalogue tr[data-entry="3"] .rename');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement.className), 'rename-input');
+  await page.keyboard.type('MEMO');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  assert.equal(await page.textContent('#catalogue tr[data-entry="3"] td:nth-child(2)'), 'MEMO');
+  assert.equal(await page.evaluate(() =>
+    document.activeElement.closest('tr')?.dataset.entry + document.activeElement.className), '3rename');
+  assert.equal(await page.textContent('#edit-state'), '1 edit in force, not saved yet.');
+  await page.focus('#undo');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  assert.equal(await page.textContent('#catalogue tr[data-entry="3"] td:nth-child(2)'), 'NOTES');
+  assert.equal(await page.textContent('#status'),
+               'Undid: rename entry 3 (NOTES). Extracted 4 files, every one whole.');
+  // Nothing is left to undo: the focus moves on to Redo.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'redo');
+  // A delete leaves the focus on the next row's Delete.
+  await page.focus('#catalogue tr[data-entry="1"] .delete');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  assert.equal(await page.evaluate(() =>
+    document.activeElement.closest('tr')?.dataset.entry + document.activeElement.className), '2delete');
+  await page.context().close();
+});
+
+test('two image files are edited together and saved as one zip holding both', async () => {
+  const a = images['sample-a.d88'];
+  const b = images['sample-b.d88'];
+  const page = await openPage();
+  await give(page, [b, a]);
+  // NOTES lies on Disk B: deleting it changes both files.
+  await page.click('#catalogue tr[data-entry="3"] .delete');
+  await idle(page);
+  const folder = mkdtempSync(join(scratch, 'two-'));
+  const run = spawnSync(join(options.tools, 'd88put'),
+                        ['--delete=#3', '-o', 'a.d88', '-o', 'b.d88', '--', a, b],
+                        { cwd: folder, env: environment });
+  assert.equal(run.status, 0, run.stderr.toString());
+  const zip = await savedImage(page);
+  assert.equal(zip.name, 'sample-a-images.zip');
+  assert.equal(await page.textContent('#status'), 'Saved the image as sample-a-images.zip.');
+  const unpacked = unzipSync(new Uint8Array(zip.bytes));
+  assert.deepEqual(Object.keys(unpacked), ['sample-a.d88', 'sample-b.d88']);
+  for (const [name, path] of [['sample-a.d88', 'a.d88'], ['sample-b.d88', 'b.d88']]) {
+    const native = readFileSync(join(folder, path));
+    assert.ok(Buffer.from(unpacked[name]).equals(native), `${name} differs`);
+    assert.ok(!native.equals(readFileSync(name === 'sample-a.d88' ? a : b)));
+  }
+  await page.context().close();
+});
+
+test('an image of 40 MiB, read in blocks, is edited as natively', async () => {
+  // The sample with Disk A's size field at 40 MiB, so Disk B lies at its
+  // end: the page reads it in blocks rather than whole, and d88put's copy
+  // of it grows in the page's own file node.
+  const sample = readFileSync(images['sample.d88']);
+  const split = sample.readUInt32LE(0x1c);
+  const image = Buffer.alloc((40 << 20) + sample.length - split);
+  sample.copy(image, 0, 0, split);
+  image.writeUInt32LE(40 << 20, 0x1c);
+  sample.copy(image, 40 << 20, split);
+  const path = fileOf('forty.d88', image);
+  const page = await openPage();
+  await give(page, [path]);
+  await page.click('#catalogue tr[data-entry="2"] .delete');
+  await idle(page);
+  await rename(page, 0, 'FIRST');
+  const deleted = nativePut(image, ['--delete=#2']);
+  const renamed = nativePut(deleted.bytes, ['--rename=#0/FIRST']);
+  assert.ok((await savedImage(page)).bytes.equals(renamed.bytes));
+  await page.click('#undo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(deleted.bytes));
+  assert.deepEqual(page.errors, []);
   await page.context().close();
 });
