@@ -206,6 +206,14 @@ TEST_F(DiagnosisTest, DisksInTheWrongOrderAreSaid) {
   const std::string needs =
       "d88extract: the catalogue needs sectors R01 and R02 of track 01 (C00 "
       "H01) of Disk A with size code N3, 1024 bytes each\n";
+  // Track 1 of Disk A reads whole, but holds Disk B's file data.
+  const std::string file_data =
+      "d88extract: sectors R01 and R02 of track 01 of Disk A seem to hold no "
+      "catalogue: an entry in use names a disk, track, sector or size that no "
+      "file has\n" +
+      needs +
+      "d88extract: track 01 of Disk A holds 5 record(s):  C00 H01 R01-05 N3 "
+      "1024 bytes\n";
   const struct {
     std::string trace;
     std::vector<std::pair<std::string, Bytes>> images;
@@ -215,13 +223,7 @@ TEST_F(DiagnosisTest, DisksInTheWrongOrderAreSaid) {
       {"two files, B formatted like A",
        {{"a.d88", DiskA()}, {"b.d88", DiskBLikeA()}},
        {"../b.d88", "../a.d88"},
-       files +
-           "d88extract: sectors R01 and R02 of track 01 of Disk A seem to hold "
-           "no catalogue: an entry in use names a disk, track, sector or size "
-           "that no file has\n" +
-           needs +
-           "d88extract: track 01 of Disk A holds 5 record(s):  C00 H01 R01-05 "
-           "N3 1024 bytes\n"},
+       files + file_data},
       {"two files, B without track 1",
        {{"a.d88", DiskA()}, {"b.d88", DiskBWithoutTrack1()}},
        {"../b.d88", "../a.d88"},
@@ -231,13 +233,7 @@ TEST_F(DiagnosisTest, DisksInTheWrongOrderAreSaid) {
       {"one file",
        {{"ba.d88", Concat({DiskBLikeA(), DiskA()})}},
        {"../ba.d88"},
-       one_file +
-           "d88extract: sectors R01 and R02 of track 01 of Disk A seem to hold "
-           "no catalogue: an entry in use names a disk, track, sector or size "
-           "that no file has\n" +
-           needs +
-           "d88extract: track 01 of Disk A holds 5 record(s):  C00 H01 R01-05 "
-           "N3 1024 bytes\n"},
+       one_file + file_data},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trace);
