@@ -339,7 +339,7 @@ TEST_F(DiagnosisTest, AnMsDosDiskIsNamed) {
             "N2 512 bytes\n"));
   // The C locale's output stays as it was.
   run = Run("d88extract", {}, {"-q", "-t", "../fat2d.d88"});
-  EXPECT_EQ(run.err, kUnreadableCatalogueMessage);
+  EXPECT_EQ(run.err, Lines(kUnreadableCatalogueMessage));
   // Nor is a disk without such a block named one.
   run = Run("d88info", {{"ab.d88", Concat({DiskA(), DiskBLikeA()})}},
             {"--json", "../ab.d88"});
@@ -367,7 +367,7 @@ TEST_F(DiagnosisTest, RealImagesOfAnotherSystemSayWhatTrack1Holds) {
                            "d88extract" +
                            track + "d88extract" + holds));
   run = Run("d88extract", {}, {"-q", "-t", "../a.d88", "../b.d88"});
-  EXPECT_EQ(run.err, kUnreadableCatalogueMessage);
+  EXPECT_EQ(run.err, Lines(kUnreadableCatalogueMessage));
   run = Run("d88put", {}, {"../a.d88", "../b.d88"}, InEnglish());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
