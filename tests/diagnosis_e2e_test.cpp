@@ -471,6 +471,7 @@ TEST_F(SpellingTest, ThisLocalesNameWinsAndTheOtherIsSaid) {
 
 TEST_F(DiagnosisTest, ALocaleThatIsNotInstalledMeansEnglish) {
   if (Windows()) GTEST_SKIP() << "Windows loads no locale";
+  if (Wasi()) GTEST_SKIP() << "WASI's C library takes any UTF-8 locale's name";
   RunOptions options;
   options.locale = "";
   options.environment = {"LANG=ja_ZZ.UTF-8"};
