@@ -292,7 +292,7 @@ class EditPlan {
   bool unsafe_ = false;
   bool space_found_ = false;
   EntryState entries_[kCatalogueEntryCount];
-  SpellingNote notes_[kCatalogueEntryCount];
+  SpellingNote notes_[kMaxOtherSpellings * kCatalogueEntryCount];
   PlannedEdit edits_[kMaxPlannedEdits];
   PlannedWrite writes_[kMaxWrites];
   PlaceSet covered_;
