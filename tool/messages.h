@@ -4,10 +4,12 @@
 // choice of language.
 //
 // Every message is one row of one table, with a column per language: the
-// tools' Japanese texts (in code page 932, the bytes the C locale writes)
-// and English forms in the style of GNU tools ("PROGRAM: FILE: what went
-// wrong: why"). A further program's messages are more rows; a further
-// language is one more column. A form holds placeholders of its own rather
+// tools' Japanese texts as the C locale writes them (code page 932 bytes),
+// those of Japanese locales where they say more, and English forms in the
+// style of GNU tools ("PROGRAM: FILE: what went wrong: why"). The programs'
+// own words inside a message (why a run stopped, what failed) are rows too,
+// so that a message holds no word of another language. A further program's
+// messages are more rows; a further language is one more column. A form holds placeholders of its own rather
 // than printf's, whose positional arguments not every C library has: %0 is
 // the program's name and %1 to %9 are the message's arguments, in whatever
 // order the language needs them.
