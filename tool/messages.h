@@ -9,10 +9,10 @@
 // style of GNU tools ("PROGRAM: FILE: what went wrong: why"). The programs'
 // own words inside a message (why a run stopped, what failed) are rows too,
 // so that a message holds no word of another language. A further program's
-// messages are more rows; a further language is one more column. A form holds placeholders of its own rather
-// than printf's, whose positional arguments not every C library has: %0 is
-// the program's name and %1 to %9 are the message's arguments, in whatever
-// order the language needs them.
+// messages are more rows; a further language is one more column. A form
+// holds placeholders of its own rather than printf's, whose positional
+// arguments not every C library has: %0 is the program's name and %1 to %9
+// are the message's arguments, in whatever order the language needs them.
 
 #ifndef TOOL_MESSAGES_H_
 #define TOOL_MESSAGES_H_
