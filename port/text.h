@@ -38,6 +38,12 @@ const char* DefaultUiLanguage();
 // On Windows, consoles decide for themselves (port/console.h).
 bool ConvertsText();
 
+// True where the name a file of an entry gets depends on the locale (POSIX
+// and WASI: its code page 932 bytes in the C locale, converted in others),
+// so that a folder made under one locale may hold names another does not
+// look for; false on Windows, whose file names are Unicode in every locale.
+bool NamesDependOnLocale();
+
 // Decodes the code page 932 character at text[0] (of size bytes): sets
 // *code_point and returns the bytes it takes, 1 or 2. A byte that does not
 // decode (a lone lead byte, a pair the code page does not define, and the

@@ -128,6 +128,8 @@ const char* UnloadedLocale() { return unloaded_locale; }
 
 const char* DefaultUiLanguage() { return nullptr; }
 
+bool NamesDependOnLocale() { return true; }
+
 bool ConvertsText() { return to_locale != kNoConverter; }
 
 int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {

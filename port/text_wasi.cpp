@@ -56,6 +56,8 @@ const char* UnloadedLocale() { return unloaded_locale; }
 // No host interface language reaches a module: no locale means C.
 const char* DefaultUiLanguage() { return nullptr; }
 
+bool NamesDependOnLocale() { return true; }
+
 bool ConvertsText() { return utf8; }
 
 int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {

@@ -80,6 +80,8 @@ const char* DefaultUiLanguage() {
 }
 
 // File names are Unicode whatever the locale.
+bool NamesDependOnLocale() { return false; }
+
 bool ConvertsText() { return true; }
 
 int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {

@@ -129,11 +129,13 @@ TEST(LanguageE2eTest, ALocaleThatCannotBeLoadedIsSaidOnce) {
                           0),
             0u)
       << run.err;
-  // Japanese, and as the C locale's bytes.
+  // Whatever language the name asks for, English: without the locale the
+  // terminal's code set is unknown, and only ASCII reads right on any.
   options.environment = {"LC_ALL=ja_ZZ.UTF-8"};
   run = RunTool("d88info", {"missing.d88"}, dir.path(), options);
-  EXPECT_EQ(run.err.rfind(Cp932("d88info: 警告: ロケール ja_ZZ.UTF-8 を読み込め"
-                                "ません."),
+  EXPECT_EQ(run.err.rfind("d88info: warning: locale 'ja_ZZ.UTF-8' cannot be "
+                          "loaded; names and text stay Shift_JIS bytes\n"
+                          "d88info: missing.d88: cannot open: ",
                           0),
             0u)
       << run.err;

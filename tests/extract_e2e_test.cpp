@@ -66,7 +66,6 @@ TEST_F(ExtractTest, WrongUsagePrintsUsage) {
     std::string named;  // the line before the usage line, in UTF-8
   } cases[] = {
       {{}, ""},
-      {{"-C", "x"}, ""},  // no image
       {{"--bogus", "a"}, "d88extract: --bogus は不明なオプションです."},
       {{"--dir=x", "a"}, "d88extract: --dir=x は不明なオプションです."},
       {{"a", "-C"}, "d88extract: オプション -C には値が必要です."},

@@ -60,9 +60,9 @@ TEST_F(InfoTest, DiskLinesShowWhatEachHeaderHolds) {
   EXPECT_EQ(run.err, "");
   const std::string size = std::to_string(first.size());
   const std::string padded_size = size + std::string(12 - size.size(), ' ');
-  EXPECT_EQ(
-      LineStarting(run.out, "   0  "),
-      "   0  0           " + padded_size + "0x10 2DD         2  no   FIRST DISK");
+  EXPECT_EQ(LineStarting(run.out, "   0  "),
+            "   0  0           " + padded_size +
+                "0x10 2DD         2  no   FIRST DISK");
   EXPECT_EQ(LineStarting(run.out, "   1  "),
             "   1  " + padded_size + "688         0x20 2HD         0  no   ");
   EXPECT_NE(LineStarting(run.out, "   2  ").find("0x33 unknown"),
@@ -113,7 +113,8 @@ TEST_F(InfoTest, EveryVerdictMatchesWhatExtractionWrites) {
             "    0  OK         00    02   01   800    ok");
   EXPECT_EQ(LineStarting(run.out, "   11  "),
             "");  // all-zero entries are left out
-  EXPECT_NE(run.out.find("11 of 118 entries in use, 107 unused"), std::string::npos);
+  EXPECT_NE(run.out.find("11 of 118 entries in use, 107 unused"),
+            std::string::npos);
 }
 
 TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
@@ -144,7 +145,8 @@ TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
   EXPECT_EQ(LineStarting(run.out, "   07:"),
             "   07:" + zeros(1) + "  Cb8 H07 R00 N0 0 bytes" + zeros(119) +
                 "  C00 H00 R07 N3 0 bytes" + zeros(43));
-  EXPECT_NE(run.out.find("0 of 118 entries in use, 118 unused"), std::string::npos);
+  EXPECT_NE(run.out.find("0 of 118 entries in use, 118 unused"),
+            std::string::npos);
   EXPECT_NE(run.out.find("tracks of disk 1"), std::string::npos);
 }
 
@@ -167,7 +169,6 @@ TEST_F(InfoTest, VersionGoesToStandardOutput) {
 TEST_F(InfoTest, WrongUsageSaysHowToUse) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                {"--bogus", "x"},
-                                               {"--tracks"},
                                                {"--track", "x"},
                                                {"--json=1", "x"}}) {
     const RunResult run = RunTool("d88info", args, work_);
@@ -189,9 +190,9 @@ TEST_F(InfoTest, AnImageThatCannotBeOpenedSaysWhy) {
   EXPECT_EQ(run.out, "");
   // The system's reason follows, in the host's words.
   EXPECT_EQ(
-      run.err.rfind(
-          Cp932("d88info: missing.d88: ファイルをオープンできません (open: "),
-          0),
+      run.err.rfind(Cp932("d88info: missing.d88: ファイルをオープンできません "
+                          "(オープンできません: "),
+                    0),
       0u)
       << run.err;
   EXPECT_GT(run.err.size(), 40u);
@@ -215,12 +216,12 @@ TEST_F(InfoTest, PipedInputThatCannotBeCopiedSaysWhy) {
   const RunResult run = RunTool("d88info", {"-"}, work_, no_room);
   EXPECT_EQ(run.status, 1);
   // WASI has no way to make the copy, nor standard input as a file.
-  EXPECT_EQ(run.err,
-            Cp932(GetToolSetup().wasi
-                      ? "d88info: -: ファイルをオープンできません (open: Not "
-                        "supported)\n"
-                      : "d88info: -: ファイルをオープンできません (make a "
-                        "temporary copy: No such file or directory)\n"));
+  EXPECT_EQ(run.err, Cp932(GetToolSetup().wasi
+                               ? "d88info: -: ファイルをオープンできません "
+                                 "(オープンできません: Not supported)\n"
+                               : "d88info: -: ファイルをオープンできません "
+                                 "(一時コピーを作れません: No such file or "
+                                 "directory)\n"));
 }
 
 TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
@@ -278,7 +279,8 @@ print(doc["files"], d["path"], d["records"][0]["track"],
             "'\\u30c7\\x01\\ufffd' 83660180\n"
             "['../image.d88'] ../image.d88 1 "
             "{'c': 1, 'h': 0, 'r': 5, 'n': 3, 'length': 1024} "
-            "{'complete': True, 'bytes_read': 2048, 'reason': None}\n");
+            "{'complete': True, 'bytes_read': 2048, 'reason': None, "
+            "'ms_dos_disk': False}\n");
   // Raw, the document has no control characters but its line end.
   for (char ch : json.out) {
     EXPECT_FALSE(ch >= 0 && ch < 0x20 && ch != '\n' && ch != '\r');
@@ -425,7 +427,8 @@ TEST_F(InfoTest, RealImagesAreReportedAsTheyAre) {
                                "  track 01 holds 16 records:" +
                                records + "\n")),
             std::string::npos);
-  EXPECT_NE(run.out.find("0 of 118 entries in use, 118 unused"), std::string::npos);
+  EXPECT_NE(run.out.find("0 of 118 entries in use, 118 unused"),
+            std::string::npos);
 }
 
 // Why an image cannot be opened, in the system's words: a device is no
@@ -438,17 +441,20 @@ TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
       GetToolSetup().wasi ? "I/O error" : "Input/output error";
   const struct {
     std::string path, reason;
+    std::string japanese;  // the C locale's, in UTF-8: the programs' own
+                           // words are Japanese, the C library's are not
   } cases[] = {
-      {"/dev/zero", "open: Is a terminal or device, not a file"},
-      {"/proc/self/mem", "read: " + io_error},
-      {"..", "open: Is a folder"},
+      {"/dev/zero", "open: Is a terminal or device, not a file",
+       "オープンできません: 端末かデバイスで、ファイルではありません"},
+      {"/proc/self/mem", "read: " + io_error, "読み込めません: " + io_error},
+      {"..", "open: Is a folder", "オープンできません: フォルダです"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunTool("d88info", {c.path}, work_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               Cp932("d88info: " + c.path + ": ファイルをオープンできません (" +
-                    c.reason + ")\n"));
+                    c.japanese + ")\n"));
     // And in English, as GNU tools say it.
     RunOptions english;
     english.environment = {"LC_ALL=", "LANG=en_US.UTF-8", "LC_CTYPE=C"};

@@ -384,7 +384,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        R"("catalogue":null,"entries":[],"unused_entries":null})"},
       {d88test::Concat({complete.Build(), b}),
        units + "entry  name       disk  trk  sec  size   verdict\n",
-       R"("catalogue":{"complete":true,"bytes_read":2048,"reason":null},)"},
+       R"("catalogue":{"complete":true,"bytes_read":2048,"reason":null,)"
+       R"("ms_dos_disk":false},)"},
       {d88test::Concat({half.Build(), b}),
        units + "  1024 of 2048 bytes read (sector not found)\n" + needs +
            "  track 01 holds 1 record:  C00 H01 R01 N3 1024 bytes\n"
@@ -393,7 +394,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        R"("reason":"sector not found",)" +
            needs_json +
            R"("track":{"disk_readable":true,"present":true,"ids":[)"
-           R"({"c":0,"h":1,"r":1,"n":3,"length":1024}],"more":false}},)"},
+           R"({"c":0,"h":1,"r":1,"n":3,"length":1024}],"more":false},)"
+           R"("ms_dos_disk":false},)"},
       {d88test::Concat({DiskBuilder("A").Build(), b}),
        units + "  not read (track absent)\n" + needs +
            "  track 01 is absent\n"
@@ -403,7 +405,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        R"("reason":"track absent",)" +
            needs_json +
            R"("track":{"disk_readable":true,"present":false,"ids":[],)"
-           R"("more":false}},"entries":[],"unused_entries":118})"},
+           R"("more":false},"ms_dos_disk":false},"entries":[],)"
+           R"("unused_entries":118})"},
       {d88test::Concat({sixteen.Build(), b}),
        units + "  not read (first sector not found)\n" + needs +
            "  track 01 holds 16 records:  C00 H01 R01-10 N1 256 bytes\n",
@@ -413,7 +416,8 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        units + "  not read (first sector not found)\n" + needs +
            "  track 01 holds 3 records:  C00 H01 R01-02 N2 512 bytes  C00 "
            "H01 R03 N3 1000 bytes\n",
-       R"({"c":0,"h":1,"r":3,"n":3,"length":1000}],"more":false}},)"},
+       R"({"c":0,"h":1,"r":3,"n":3,"length":1000}],"more":false},)"
+       R"("ms_dos_disk":false},)"},
   };
   for (const auto& c : cases) {
     Report(c.image);

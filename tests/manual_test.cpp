@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // The manual pages against the programs: every option that a program's
-// --help names is in its page, and every message of the table in both of
+// --help names is in its page, and every message of the table in each of
 // its forms, so that the two cannot drift apart.
 
 #include <gtest/gtest.h>
@@ -184,6 +184,78 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kNewCannotWrite:
     case MessageId::kNewPartlyMade:
       return {"d88new"};
+    case MessageId::kNoImage:
+    case MessageId::kTryHelp:
+      return {"d88extract", "d88info", "d88put", "d88new"};
+    case MessageId::kPatternUnmatched:
+      return {"d88extract", "d88put"};
+    case MessageId::kWrongOrderFiles:
+    case MessageId::kWrongOrderOneFile:
+      return {"d88extract", "d88info", "d88put"};
+    case MessageId::kCatalogueNeeds:
+    case MessageId::kCatalogueNotPlausible:
+    case MessageId::kTrackDiskUnreadable:
+    case MessageId::kTrackAbsent:
+    case MessageId::kTrackNoRecord:
+    case MessageId::kTrackRecords:
+    case MessageId::kTrackManyRecords:
+    case MessageId::kBytesUnit:
+    case MessageId::kFatDisk:
+      return {"d88extract", "d88put"};
+    case MessageId::kPutWrongOrder:
+    case MessageId::kPutOtherSpelling:
+    case MessageId::kPutOtherSpellingToo:
+    case MessageId::kLocaleUtf8:
+    case MessageId::kLocaleC:
+    case MessageId::kCheckSize:
+    case MessageId::kCheckOutside:
+    case MessageId::kCheckDisks:
+    case MessageId::kCheckCatalogue:
+    case MessageId::kCheckFilePut:
+    case MessageId::kCheckOtherEntry:
+      return {"d88put"};
+    // The words inside other messages, which d88extract's page lists for
+    // every program.
+    case MessageId::kStopNoDisk:
+    case MessageId::kStopNoTrack:
+    case MessageId::kStopFirstNotFound:
+    case MessageId::kStopNotFound:
+    case MessageId::kStopFirstCutShort:
+    case MessageId::kStopCutShort:
+    case MessageId::kStopFirstShort:
+    case MessageId::kStopShort:
+    case MessageId::kStopReadError:
+    case MessageId::kStopEmpty:
+    case MessageId::kStopComplete:
+    case MessageId::kProblemEmpty:
+    case MessageId::kProblemDotFirst:
+    case MessageId::kProblemSlash:
+    case MessageId::kProblemHost:
+    case MessageId::kOwnIsFolder:
+    case MessageId::kOwnIsDevice:
+    case MessageId::kOwnNoTemporaryName:
+    case MessageId::kOwnNameNotRepresented:
+    case MessageId::kOwnReadOnly:
+    case MessageId::kOwnNotRegularFile:
+    case MessageId::kOwnTooManyTemporaryFiles:
+    case MessageId::kOwnUnknown:
+    case MessageId::kOpOpen:
+    case MessageId::kOpCreate:
+    case MessageId::kOpRead:
+    case MessageId::kOpWrite:
+    case MessageId::kOpClose:
+    case MessageId::kOpRename:
+    case MessageId::kOpRemove:
+    case MessageId::kOpChangeFolder:
+    case MessageId::kOpMakeFolder:
+    case MessageId::kOpCopy:
+    case MessageId::kOpSync:
+    case MessageId::kOpInspect:
+    case MessageId::kOpPermissions:
+    case MessageId::kOpLink:
+      return {"d88extract"};
+    case MessageId::kVerdictReplacesImage:
+      return {"d88info"};
     case MessageId::kCount:
       break;
   }
@@ -248,7 +320,8 @@ TEST(ManualTest, EveryMessageIsInItsPageInEveryLanguage) {
       const std::string page =
           ReadText(std::string(D88_MANUAL_DIR) + "/" + program + ".1");
       for (const d88::Language language :
-           {d88::Language::kJapanese, d88::Language::kEnglish}) {
+           {d88::Language::kCLocale, d88::Language::kJapanese,
+            d88::Language::kEnglish}) {
         const char* form = d88::MessageForm(id, language);
         if (form == nullptr) continue;
         SCOPED_TRACE(program + ": " + form);

@@ -26,11 +26,11 @@ TEST(LanguageTest, FirstSetVariableByNameThenTheHost) {
     const char* host;
     Language language;
   } cases[] = {
-      {nullptr, nullptr, nullptr, nullptr, Language::kJapanese},  // C
-      {"C", nullptr, nullptr, nullptr, Language::kJapanese},
-      {"POSIX", nullptr, nullptr, nullptr, Language::kJapanese},
-      {"C.UTF-8", nullptr, nullptr, nullptr, Language::kJapanese},
-      {"C.utf8", nullptr, nullptr, nullptr, Language::kJapanese},
+      {nullptr, nullptr, nullptr, nullptr, Language::kCLocale},  // C
+      {"C", nullptr, nullptr, nullptr, Language::kCLocale},
+      {"POSIX", nullptr, nullptr, nullptr, Language::kCLocale},
+      {"C.UTF-8", nullptr, nullptr, nullptr, Language::kCLocale},
+      {"C.utf8", nullptr, nullptr, nullptr, Language::kCLocale},
       {"ja_JP.UTF-8", nullptr, nullptr, nullptr, Language::kJapanese},
       {"ja_JP.eucJP", nullptr, nullptr, nullptr, Language::kJapanese},
       {"ja", nullptr, nullptr, nullptr, Language::kJapanese},
@@ -42,7 +42,7 @@ TEST(LanguageTest, FirstSetVariableByNameThenTheHost) {
       // Each variable alone, and the first that is set wins.
       {nullptr, "en_GB", nullptr, nullptr, Language::kEnglish},
       {nullptr, nullptr, "fr_FR.UTF-8", nullptr, Language::kEnglish},
-      {"C", "en_US", "en_US", nullptr, Language::kJapanese},
+      {"C", "en_US", "en_US", nullptr, Language::kCLocale},
       {"en_US", "C", "ja_JP", nullptr, Language::kEnglish},
       {nullptr, "ja_JP", "en_US", nullptr, Language::kJapanese},
       {"", "", "en_US", nullptr, Language::kEnglish},  // empty is unset
@@ -51,7 +51,7 @@ TEST(LanguageTest, FirstSetVariableByNameThenTheHost) {
       {nullptr, nullptr, nullptr, en, Language::kEnglish},
       {nullptr, nullptr, nullptr, ja, Language::kJapanese},
       {nullptr, nullptr, "", en, Language::kEnglish},
-      {nullptr, nullptr, "C", en, Language::kJapanese},
+      {nullptr, nullptr, "C", en, Language::kCLocale},
       {nullptr, nullptr, "en_US", ja, Language::kEnglish},
   };
   for (const auto& c : cases) {
@@ -81,8 +81,11 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
   const struct {
     MessageId id;
     std::vector<A> args;
-    std::string japanese;  // in UTF-8; "" where the language says nothing
+    std::string japanese;  // the C locale's, in UTF-8; "" where it says
+                           // nothing
     std::string english;
+    // The Japanese locales', in UTF-8; "" where it is the C locale's.
+    std::string japanese_locale = "";
   } cases[] = {
       {MessageId::kUnknownOption,
        {A::User("-x")},
@@ -117,22 +120,30 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
       {MessageId::kCompressedImage,
        {A::User("a.gz"), A::Text("gzip")},
        "",
-       "prog: warning: a.gz: gzip data, not a D88 image (unpack it first)"},
+       "prog: warning: a.gz: gzip data, not a D88 image (unpack it first)",
+       "prog: 警告: a.gz: gzip のデータで、D88 イメージではありません "
+       "(先に展開してください)"},
       {MessageId::kSizeBelowHeader,
        {A::User("x"), A::Text("0xfc87bb0d")},
        "",
        "prog: warning: x: not a D88 image: its first disk's size field, "
-       "0xfc87bb0d, is smaller than a disk header (688 bytes)"},
+       "0xfc87bb0d, is smaller than a disk header (688 bytes)",
+       "prog: 警告: x: D88 イメージではありません: 最初のディスクのサイズ欄 "
+       "0xfc87bb0d がディスクのヘッダ (688 バイト) より小さくなっています"},
       {MessageId::kSizePastEnd,
        {A::User("x"), A::Text("9000")},
        "",
        "prog: warning: x: not a D88 image: its first disk's size field, 9000 "
-       "bytes, reaches past the end of the file"},
+       "bytes, reaches past the end of the file",
+       "prog: 警告: x: D88 イメージではありません: 最初のディスクのサイズ欄 "
+       "9000 バイトがファイルの終わりを越えています"},
       {MessageId::kExtractUsage,
        {A::User("/bin/d88extract")},
        "Usage: /bin/d88extract [d88file]",
        "Usage: d88extract [OPTION]... IMAGE...\n"
-       "Try 'd88extract --help' for more information."},
+       "Try 'd88extract --help' for more information.",
+       "Usage: d88extract [OPTION]... IMAGE...\n"
+       "詳しくは 'd88extract --help' を実行してください."},
       {MessageId::kCannotOpen,
        {A::User("a.d88"), A::Operation(kMissing), A::Reason(kMissing)},
        "ファイルをオープンできません.",
@@ -156,22 +167,22 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: cannot make a folder beside g/GAME.d88: No such file or "
        "directory"},
       {MessageId::kCatalogueUnreadable,
-       {A::Number(1024), A::Text("sector not found")},
+       {A::Number(1024), A::Message(MessageId::kStopNotFound)},
        "カタログを読み込めません.",
        "prog: catalogue of Disk A: only 1024 of 2048 bytes could be read "
        "(sector not found)"},
       {MessageId::kFileUnreadable,
-       {A::Name(kData), A::Text("track absent")},
+       {A::Name(kData), A::Message(MessageId::kStopNoTrack)},
        "データ: ファイルを読み込めません.",
        "prog: データ: nothing could be read (track absent)"},
       {MessageId::kFilePartial,
        {A::Name(kData), A::Number(2048), A::Number(4096),
-        A::Text("sector not found")},
+        A::Message(MessageId::kStopNotFound)},
        "データ: ファイルの一部を読み込めません.",
        "prog: データ: only 2048 of 4096 bytes could be read (sector not "
        "found)"},
       {MessageId::kNameRefused,
-       {A::Name(""), A::Text("empty")},
+       {A::Name(""), A::Message(MessageId::kProblemEmpty)},
        ": ファイル名が正しくありません.",
        "prog: '': name refused: empty"},
       {MessageId::kWriteFailed,
@@ -201,8 +212,8 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "Try 'd88info --help' for more information."},
       {MessageId::kInfoCannotOpen,
        {A::User("a.d88"), A::Operation(kMissing), A::Reason(kMissing)},
-       "prog: a.d88: ファイルをオープンできません (open: No such file or "
-       "directory)",
+       "prog: a.d88: ファイルをオープンできません (オープンできません: No "
+       "such file or directory)",
        "prog: a.d88: cannot open: No such file or directory"},
       {MessageId::kPutUsage,
        {},
@@ -357,8 +368,8 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: 2 edit(s) refused; nothing written"},
       {MessageId::kPutCannotCopy,
        {A::User("a.d88"), A::Failure(kMissing)},
-       "prog: a.d88: 新しいイメージを書き込めません (cannot open: No such file "
-       "or directory). 何も書き込んでいません.",
+       "prog: a.d88: 新しいイメージを書き込めません (オープンできません: No "
+       "such file or directory). 何も書き込んでいません.",
        "prog: a.d88: cannot write the new image: cannot open: No such file or "
        "directory; nothing written"},
       {MessageId::kPutChangedMeanwhile,
@@ -366,9 +377,9 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: NOTES: 書き戻しの途中で変更されました. 何も書き込んでいません.",
        "prog: NOTES: changed while being put; nothing written"},
       {MessageId::kPutCheckFailed,
-       {A::User("a.d88"), A::Text("its size changed")},
-       "prog: a.d88: 新しいイメージが計画どおりに読み戻せません (its size "
-       "changed). 何も書き込んでいません.",
+       {A::User("a.d88"), A::Message(MessageId::kCheckSize)},
+       "prog: a.d88: 新しいイメージが計画どおりに読み戻せません "
+       "(サイズが変わりました). 何も書き込んでいません.",
        "prog: a.d88: the new image does not read back as planned (its size "
        "changed); nothing written"},
       {MessageId::kPutCannotReplace,
@@ -506,7 +517,7 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "prog: a.d88 and ./a.d88 are the same file; nothing written"},
       {MessageId::kNewCannotWrite,
        {A::User("a.d88"), A::Failure(kMissing)},
-       "prog: a.d88: イメージを作れません (cannot open: No such file or "
+       "prog: a.d88: イメージを作れません (オープンできません: No such file or "
        "directory).",
        "prog: a.d88: cannot make the image: cannot open: No such file or "
        "directory"},
@@ -514,17 +525,318 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        {A::User("b.d88"), A::User("a.d88")},
        "prog: b.d88 は作りましたが a.d88 は作れませんでした.",
        "prog: b.d88 was made but a.d88 was not"},
+      {MessageId::kNoImage,
+       {},
+       "prog: イメージが指定されていません.",
+       "prog: no image given"},
+      {MessageId::kTryHelp,
+       {},
+       "詳しくは 'prog --help' を実行してください.",
+       "Try 'prog --help' for more information."},
+      {MessageId::kPatternUnmatched,
+       {A::User("*.txt")},
+       "prog: *.txt: このパターンに一致するエントリはありません.",
+       "prog: *.txt: no entry matches this pattern"},
+      {MessageId::kWrongOrderFiles,
+       {A::User("B.d88"), A::User("A.d88")},
+       "",
+       "prog: the disks seem to be in the wrong order: track 1 of B.d88 holds "
+       "no catalogue, track 1 of A.d88 does; give A.d88 first",
+       "prog: ディスクの順序が逆のようです: B.d88 のトラック 1 "
+       "にはカタログがなく、A.d88 のトラック 1 にあります. A.d88 "
+       "を先に指定してください."},
+      {MessageId::kWrongOrderOneFile,
+       {A::User("AB.d88")},
+       "",
+       "prog: the disks seem to be in the wrong order: track 1 of Disk A in "
+       "AB.d88 holds no catalogue, track 1 of its Disk B does; the disks "
+       "within one file cannot be swapped",
+       "prog: ディスクの順序が逆のようです: AB.d88 の Disk A のトラック 1 "
+       "にはカタログがなく、Disk B のトラック 1 にあります. 1 "
+       "つのファイルの中のディスクは入れ替えられません."},
+      {MessageId::kCatalogueNeeds,
+       {},
+       "",
+       "prog: the catalogue needs sectors R01 and R02 of track 01 (C00 H01) of "
+       "Disk A with size code N3, 1024 bytes each",
+       "prog: カタログには Disk A のトラック 01 (C00 H01) のセクタ R01 と R02 "
+       "(サイズコード N3、各 1024 バイト) が必要です"},
+      {MessageId::kCatalogueNotPlausible,
+       {},
+       "",
+       "prog: sectors R01 and R02 of track 01 of Disk A seem to hold no "
+       "catalogue: an entry in use names a disk, track, sector or size that no "
+       "file has",
+       "prog: Disk A のトラック 01 の 2 つのセクタはカタログではないようです: "
+       "使用中のエントリが、ファイルにはありえないディスク、トラック、セクタ、"
+       "サイズを指しています"},
+      {MessageId::kTrackDiskUnreadable,
+       {},
+       "",
+       "prog: Disk A cannot be read",
+       "prog: Disk A を読み込めません"},
+      {MessageId::kTrackAbsent,
+       {},
+       "",
+       "prog: track 01 of Disk A is absent",
+       "prog: Disk A のトラック 01 がありません"},
+      {MessageId::kTrackNoRecord,
+       {},
+       "",
+       "prog: track 01 of Disk A holds no record that can be read",
+       "prog: Disk A のトラック 01 には読み込めるレコードがありません"},
+      {MessageId::kTrackRecords,
+       {A::Number(16), A::Cp932("  C00 H01 R01-10 N1 256 bytes")},
+       "",
+       "prog: track 01 of Disk A holds 16 record(s):  C00 H01 R01-10 N1 256 "
+       "bytes",
+       "prog: Disk A のトラック 01 には 16 個のレコードがあります:  C00 H01 "
+       "R01-10 N1 256 bytes"},
+      {MessageId::kTrackManyRecords,
+       {A::Number(256), A::Cp932("  C00 H01 R01-ff N1 256 bytes")},
+       "",
+       "prog: track 01 of Disk A holds more than 256 records:  C00 H01 R01-ff "
+       "N1 256 bytes",
+       "prog: Disk A のトラック 01 には 256 個を超えるレコードがあります:  C00 "
+       "H01 R01-ff N1 256 bytes"},
+      {MessageId::kBytesUnit, {}, "", " bytes", " バイト"},
+      {MessageId::kFatDisk,
+       {A::User("a.d88")},
+       "",
+       "prog: Disk A of a.d88 is an MS-DOS (FAT) disk: its first sector holds "
+       "a BIOS parameter block",
+       "prog: a.d88 の Disk A は MS-DOS (FAT) のディスクです: 最初のセクタに "
+       "BIOS パラメータブロックがあります"},
+      {MessageId::kPutWrongOrder,
+       {A::User("a.d88")},
+       "prog: a.d88: Disk A のトラック 1 はカタログではないようです. "
+       "書き込むとファイルのデータを壊すため、何も書き込んでいません.",
+       "prog: a.d88: track 1 of Disk A seems to hold no catalogue, and writing "
+       "into it would damage file data; nothing written"},
+      {MessageId::kPutOtherSpelling,
+       {A::User("DATA"), A::Name("DATA"), A::Message(MessageId::kLocaleUtf8)},
+       "prog: DATA: エントリ DATA と内容が違いますが、このロケールではなく "
+       "UTF-8 のロケール (LC_ALL=C.UTF-8 など) でのファイル名です. UTF-8 "
+       "のロケール (LC_ALL=C.UTF-8 など) で実行してください",
+       "prog: DATA: differs from entry DATA, but is its file only in a UTF-8 "
+       "locale (such as LC_ALL=C.UTF-8), not in this locale; run in a UTF-8 "
+       "locale (such as LC_ALL=C.UTF-8) to put it"},
+      {MessageId::kPutOtherSpellingToo,
+       {A::User("DATA2"), A::Name("DATA"), A::Message(MessageId::kLocaleC),
+        A::User("DATA")},
+       "prog: 警告: DATA2 は C ロケール (LC_ALL=C) でのエントリ DATA "
+       "のファイル名で、このロケールの DATA と内容が違います. DATA "
+       "を書き込みます.",
+       "prog: warning: DATA2, entry DATA's file in the C locale (LC_ALL=C), "
+       "differs from DATA, its file in this locale; DATA is put"},
+      {MessageId::kLocaleUtf8,
+       {},
+       "UTF-8 のロケール (LC_ALL=C.UTF-8 など)",
+       "a UTF-8 locale (such as LC_ALL=C.UTF-8)"},
+      {MessageId::kLocaleC,
+       {},
+       "C ロケール (LC_ALL=C)",
+       "the C locale (LC_ALL=C)"},
+      {MessageId::kStopNoDisk, {}, "ディスクが範囲外です", "disk out of range"},
+      {MessageId::kStopNoTrack, {}, "トラックがありません", "track absent"},
+      {MessageId::kStopFirstNotFound,
+       {},
+       "最初のセクタが見つかりません",
+       "first sector not found"},
+      {MessageId::kStopNotFound,
+       {},
+       "セクタが見つかりません",
+       "sector not found"},
+      {MessageId::kStopFirstCutShort,
+       {},
+       "最初のセクタがファイルの終わりで切れています",
+       "first sector cut short by the end of the file"},
+      {MessageId::kStopCutShort,
+       {},
+       "セクタがファイルの終わりで切れています",
+       "sector cut short by the end of the file"},
+      {MessageId::kStopFirstShort,
+       {},
+       "最初のセクタが短すぎます",
+       "first sector short"},
+      {MessageId::kStopShort, {}, "短いセクタがあります", "short sector"},
+      {MessageId::kStopReadError, {}, "読み込みエラー", "read error"},
+      {MessageId::kStopEmpty, {}, "空です", "empty"},
+      {MessageId::kStopComplete, {}, "すべて読み込めました", "complete"},
+      {MessageId::kProblemEmpty, {}, "名前が空です", "empty"},
+      {MessageId::kProblemDotFirst,
+       {},
+       "'.' で始まっています",
+       "begins with '.'"},
+      {MessageId::kProblemSlash, {}, "'/' を含んでいます", "holds '/'"},
+      {MessageId::kProblemHost,
+       {},
+       "このホストのファイル名になりません",
+       "not a file name on this host"},
+      {MessageId::kOwnIsFolder, {}, "フォルダです", "Is a folder"},
+      {MessageId::kOwnIsDevice,
+       {},
+       "端末かデバイスで、ファイルではありません",
+       "Is a terminal or device, not a file"},
+      {MessageId::kOwnNoTemporaryName,
+       {},
+       "空いている一時ファイル名がありません",
+       "No free temporary name"},
+      {MessageId::kOwnNameNotRepresented,
+       {},
+       "このホストでは名前を表せません",
+       "Name cannot be spelled on this host"},
+      {MessageId::kOwnReadOnly,
+       {},
+       "読み取り専用のファイルです",
+       "The file is read-only"},
+      {MessageId::kOwnNotRegularFile,
+       {},
+       "通常のファイルではありません",
+       "Not a regular file"},
+      {MessageId::kOwnTooManyTemporaryFiles,
+       {},
+       "一時ファイルが多すぎます",
+       "Too many temporary files at once"},
+      {MessageId::kOwnUnknown, {}, "不明な理由です", "Unknown reason"},
+      {MessageId::kOpOpen, {}, "オープンできません", "cannot open"},
+      {MessageId::kOpCreate, {}, "作成できません", "cannot create"},
+      {MessageId::kOpRead, {}, "読み込めません", "cannot read"},
+      {MessageId::kOpWrite, {}, "書き込めません", "cannot write"},
+      {MessageId::kOpClose, {}, "クローズできません", "cannot close"},
+      {MessageId::kOpRename, {}, "名前を変更できません", "cannot rename"},
+      {MessageId::kOpRemove, {}, "削除できません", "cannot remove"},
+      {MessageId::kOpChangeFolder,
+       {},
+       "フォルダに移動できません",
+       "cannot change folder"},
+      {MessageId::kOpMakeFolder,
+       {},
+       "フォルダを作れません",
+       "cannot make folder"},
+      {MessageId::kOpCopy,
+       {},
+       "一時コピーを作れません",
+       "cannot make a temporary copy"},
+      {MessageId::kOpSync,
+       {},
+       "ディスクに同期できません",
+       "cannot sync to disk"},
+      {MessageId::kOpInspect, {}, "調べられません", "cannot inspect"},
+      {MessageId::kOpPermissions,
+       {},
+       "アクセス権を設定できません",
+       "cannot set permissions"},
+      {MessageId::kOpLink, {}, "リンクできません", "cannot link"},
+      {MessageId::kCheckSize, {}, "サイズが変わりました", "its size changed"},
+      {MessageId::kCheckOutside,
+       {},
+       "計画したセクタの外のバイトが変わりました",
+       "a byte outside the planned sectors changed"},
+      {MessageId::kCheckDisks,
+       {},
+       "ディスクが変わりました",
+       "the disks changed"},
+      {MessageId::kCheckCatalogue,
+       {},
+       "カタログが計画と違います",
+       "the catalogue differs"},
+      {MessageId::kCheckFilePut,
+       {},
+       "書き込んだファイルが読み戻せません",
+       "a file put does not read back"},
+      {MessageId::kCheckOtherEntry,
+       {},
+       "ほかのエントリの読み込み結果が変わりました",
+       "another entry reads differently"},
+      {MessageId::kVerdictReplacesImage,
+       {},
+       "そのファイルは読み込み中のイメージを置き換えることになります",
+       "its file would replace an image being read"},
   };
   ASSERT_EQ(std::size(cases), static_cast<size_t>(MessageId::kCount));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     ASSERT_EQ(static_cast<size_t>(c.id), i) << "in the order of the table";
     SCOPED_TRACE(c.english);
+    const std::string japanese =
+        c.japanese.empty() ? "" : d88test::Cp932(c.japanese + "\n");
+    EXPECT_EQ(Said(c.id, Language::kCLocale, c.args), japanese);
     EXPECT_EQ(Said(c.id, Language::kJapanese, c.args),
-              c.japanese.empty() ? "" : d88test::Cp932(c.japanese + "\n"));
+              c.japanese_locale.empty()
+                  ? japanese
+                  : d88test::Cp932(c.japanese_locale + "\n"));
     // Names are code page 932 in English too.
     EXPECT_EQ(Said(c.id, Language::kEnglish, c.args),
               d88test::Cp932(c.english + "\n"));
+  }
+}
+
+// The port layer's own reasons, and what failed, are the table's words: in
+// Japanese no English word of the programs' own is left, and in English they
+// are the port layer's words, so that the two cannot drift apart.
+TEST(MessagesTest, TheTableWordsThePortLayersReasons) {
+  using port::Operation;
+  using port::OwnReason;
+  using port::Status;
+  using A = MessageArg;
+  const struct {
+    OwnReason reason;
+    std::string japanese;
+  } reasons[] = {
+      {OwnReason::kIsFolder, "フォルダです"},
+      {OwnReason::kIsDevice, "端末かデバイスで、ファイルではありません"},
+      {OwnReason::kNoTemporaryName, "空いている一時ファイル名がありません"},
+      {OwnReason::kNameNotRepresented, "このホストでは名前を表せません"},
+      {OwnReason::kReadOnly, "読み取り専用のファイルです"},
+      {OwnReason::kNotRegularFile, "通常のファイルではありません"},
+      {OwnReason::kTooManyTemporaryFiles, "一時ファイルが多すぎます"},
+  };
+  for (const auto& c : reasons) {
+    const Status status = Status::Own(Operation::kCreate, c.reason);
+    char words[256];
+    const std::string english = port::DescribeReason(status, words, 256);
+    SCOPED_TRACE(english);
+    const std::vector<A> args = {A::User("a.d88"), A::Failure(status)};
+    EXPECT_EQ(Said(MessageId::kPutCannotCopy, Language::kCLocale, args),
+              d88test::Cp932("prog: a.d88: 新しいイメージを書き込めません "
+                             "(作成できません: " +
+                             c.japanese + "). 何も書き込んでいません.\n"));
+    EXPECT_EQ(Said(MessageId::kPutCannotCopy, Language::kEnglish, args),
+              "prog: a.d88: cannot write the new image: cannot create: " +
+                  english + "; nothing written\n");
+  }
+  const std::string japanese_operations[] = {
+      "",
+      "オープンできません",
+      "作成できません",
+      "読み込めません",
+      "書き込めません",
+      "クローズできません",
+      "名前を変更できません",
+      "削除できません",
+      "フォルダに移動できません",
+      "フォルダを作れません",
+      "一時コピーを作れません",
+      "ディスクに同期できません",
+      "調べられません",
+      "アクセス権を設定できません",
+      "リンクできません",
+  };
+  for (int i = 1; i <= static_cast<int>(Operation::kLink); ++i) {
+    const auto operation = static_cast<Operation>(i);
+    const Status status = Status::FromErrno(operation, ENOENT);
+    SCOPED_TRACE(port::OperationName(operation));
+    const std::vector<A> args = {A::User("a.d88"), A::Operation(status),
+                                 A::Reason(status)};
+    EXPECT_EQ(Said(MessageId::kCannotOpen, Language::kEnglish, args),
+              std::string("prog: a.d88: cannot ") +
+                  port::OperationName(operation) +
+                  ": No such file or directory\n");
+    EXPECT_EQ(Said(MessageId::kInfoCannotOpen, Language::kJapanese, args),
+              d88test::Cp932("prog: a.d88: ファイルをオープンできません (" +
+                             japanese_operations[i] +
+                             ": No such file or directory)\n"));
   }
 }
 

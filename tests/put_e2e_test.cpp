@@ -351,6 +351,7 @@ TEST_F(PutTest, OnlyAndExcludeChooseTheEntries) {
     std::vector<std::string> args;
     std::vector<std::string> put;  // the entries whose files go back
     std::string out;
+    std::string err = "";  // in English
   } cases[] = {
       {{"--only", "S*"},
        {"SAME", "SHRINK"},
@@ -366,7 +367,12 @@ TEST_F(PutTest, OnlyAndExcludeChooseTheEntries) {
       {{"--only", "S*", "--exclude", "SHRINK"},
        {"SAME"},
        "SAME       DISK:00 TRK:02 SEC:01 SIZE:800 in place\n"},
-      {{"--only", "NONE"}, {}, ""},
+      // A pattern that matches nothing: the edit meant is not there.
+      {{"--only", "NONE", "--only", "S*"},
+       {},
+       "",
+       "d88put: NONE: no entry matches this pattern\n"
+       "d88put: 1 edit(s) refused; nothing written\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1]);
@@ -376,9 +382,10 @@ TEST_F(PutTest, OnlyAndExcludeChooseTheEntries) {
                           {"SHRINK", Edited(1500, 2)},
                           {"GROW", Edited(3000, 3)}};
     for (const auto& [name, bytes] : edits) t.Edit(name, bytes);
-    const RunResult run = t.Put(c.args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    const RunResult run = t.Put(c.args, InEnglish());
+    EXPECT_EQ(run.status, c.err.empty() ? 0 : 2) << run.err;
     EXPECT_EQ(run.out, Lines(c.out));
+    EXPECT_EQ(run.err, Lines(c.err));
     // The entries left out read as before, their edited files untouched.
     Folder expected = t.extracted_;
     for (const std::string& name : c.put)
@@ -401,9 +408,13 @@ TEST_F(PutTest, MessagesInTheCLocaleAreJapanese) {
        "d88put: SAME: 空のファイルです. エントリを空にはしません.\n"
        "d88put: 1 個の編集を受け付けませんでした. "
        "何も書き込んでいません.\n"},
-      {{"-C", "work"},
+      {{},
        1,
        "Usage: d88put [OPTION]... IMAGE...\n"
+       "詳しくは 'd88put --help' を実行してください.\n"},
+      {{"-C", "work"},
+       1,
+       "d88put: イメージが指定されていません.\n"
        "詳しくは 'd88put --help' を実行してください.\n"},
       {{"--help=1", "image.d88"},
        1,

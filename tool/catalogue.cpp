@@ -8,6 +8,7 @@
 #include "port/check.h"
 #include "port/output_file.h"
 #include "port/text.h"
+#include "tool/catalogue_check.h"
 #include "tool/messages.h"
 
 namespace d88 {
@@ -30,13 +31,14 @@ void Report(const ExtractionOutput& out, MessageId id,
 void ReportRun(const ExtractionOutput& out, const CatalogueEntry& entry,
                const RunOutcome& run, bool partial) {
   if (partial) {
-    Report(
-        out, MessageId::kFilePartial,
-        {MessageArg::Name(entry.name), MessageArg::Number(run.bytes_read),
-         MessageArg::Number(entry.length), MessageArg::Text(StopReason(run))});
+    Report(out, MessageId::kFilePartial,
+           {MessageArg::Name(entry.name), MessageArg::Number(run.bytes_read),
+            MessageArg::Number(entry.length),
+            MessageArg::Message(StopReasonMessage(run))});
   } else {
     Report(out, MessageId::kFileUnreadable,
-           {MessageArg::Name(entry.name), MessageArg::Text(StopReason(run))});
+           {MessageArg::Name(entry.name),
+            MessageArg::Message(StopReasonMessage(run))});
   }
 }
 
@@ -79,20 +81,25 @@ NameProblem CheckFileName(const char* name) {
                                              : NameProblem::kHost;
 }
 
-const char* NameProblemText(NameProblem problem) {
+MessageId NameProblemMessage(NameProblem problem) {
   switch (problem) {
     case NameProblem::kNone:
-      break;
     case NameProblem::kEmpty:
-      return "empty";
+      break;
     case NameProblem::kDotFirst:
-      return "begins with '.'";
+      return MessageId::kProblemDotFirst;
     case NameProblem::kSlash:
-      return "holds '/'";
+      return MessageId::kProblemSlash;
     case NameProblem::kHost:
-      return "not a file name on this host";
+      return MessageId::kProblemHost;
   }
-  return "";
+  return MessageId::kProblemEmpty;
+}
+
+const char* NameProblemText(NameProblem problem) {
+  return problem == NameProblem::kNone
+             ? ""
+             : MessageForm(NameProblemMessage(problem), Language::kEnglish);
 }
 
 RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
@@ -123,32 +130,35 @@ RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
   return {RunEnd::kSectorMissing, bytes};
 }
 
-const char* StopReason(const RunOutcome& run) {
+MessageId StopReasonMessage(const RunOutcome& run) {
   const bool first = run.bytes_read == 0;
   switch (run.end) {
     case RunEnd::kNoDisk:
-      return "disk out of range";
+      return MessageId::kStopNoDisk;
     case RunEnd::kNoTrack:
-      return "track absent";
+      return MessageId::kStopNoTrack;
     case RunEnd::kSectorMissing:
-      return first ? "first sector not found" : "sector not found";
+      return first ? MessageId::kStopFirstNotFound : MessageId::kStopNotFound;
     case RunEnd::kCutShort:
-      return first ? "first sector cut short by the end of the file"
-                   : "sector cut short by the end of the file";
+      return first ? MessageId::kStopFirstCutShort : MessageId::kStopCutShort;
     case RunEnd::kSectorShort:
-      return first ? "first sector short" : "short sector";
+      return first ? MessageId::kStopFirstShort : MessageId::kStopShort;
     case RunEnd::kReadError:
-      return "read error";
+      return MessageId::kStopReadError;
     case RunEnd::kEmpty:
-      return "empty";
+      return MessageId::kStopEmpty;
     case RunEnd::kComplete:
       break;
   }
-  return "complete";
+  return MessageId::kStopComplete;
 }
 
-RunOutcome ReadCatalogue(D88Image* image, uint8_t* catalogue) {
-  const bool selected = image->SelectDisk(0);
+const char* StopReason(const RunOutcome& run) {
+  return MessageForm(StopReasonMessage(run), Language::kEnglish);
+}
+
+RunOutcome ReadCatalogueOf(D88Image* image, int32_t disk, uint8_t* catalogue) {
+  const bool selected = image->SelectDisk(disk);
   image->SetSectorRange(kFirstFileSector, kLastFileSector);
   if (!selected) {
     std::memset(catalogue, 0, kCatalogueSize);
@@ -237,9 +247,9 @@ ExtractResult CarryOut(const ExtractionPlan& plan, const CatalogueEntry& entry,
       ReportRun(out, entry, plan.run, false);
       return ExtractResult::kUnreadable;
     case Action::kRefuseName:
-      Report(
-          out, MessageId::kNameRefused,
-          {name, MessageArg::Text(NameProblemText(CheckFileName(entry.name)))});
+      Report(out, MessageId::kNameRefused,
+             {name, MessageArg::Message(
+                        NameProblemMessage(CheckFileName(entry.name)))});
       return ExtractResult::kRefusedName;
     case Action::kWrite:
       break;
@@ -319,8 +329,14 @@ bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
   if (catalogue.end != RunEnd::kComplete) {
     Report(out, MessageId::kCatalogueUnreadable,
            {MessageArg::Number(catalogue.bytes_read),
-            MessageArg::Text(StopReason(catalogue))});
+            MessageArg::Message(StopReasonMessage(catalogue))});
     whole = false;
+  }
+  if (request.paths != nullptr) {
+    static CatalogueCheck check;
+    CheckCatalogue(image, catalogue_buffer, catalogue, &check);
+    out.listing->Flush();
+    SayCatalogueCheck(image, check, request.paths, *out.messages);
   }
   const bool list = request.list && request.mode != Mode::kToOutput;
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
@@ -339,7 +355,35 @@ bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
       whole = false;
     }
   }
+  if (request.selection != nullptr) {
+    out.listing->Flush();
+    if (SayUnmatchedPatterns(*request.selection, catalogue_buffer,
+                             out.messages) > 0) {
+      whole = false;
+    }
+  }
   return whole;
+}
+
+int32_t SayUnmatchedPatterns(const Selection& selection,
+                             const uint8_t* catalogue,
+                             const Messages* messages) {
+  bool matched[Selection::kMaxPatterns] = {};
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue, i), &entry);
+    selection.NoteMatches(entry.name, matched);
+  }
+  int32_t unmatched = 0;
+  for (int32_t i = 0; i < selection.pattern_count(); ++i) {
+    if (!selection.IsOnly(i) || matched[i]) continue;
+    if (messages != nullptr) {
+      messages->Say(MessageId::kPatternUnmatched,
+                    {MessageArg::User(selection.pattern(i))});
+    }
+    ++unmatched;
+  }
+  return unmatched;
 }
 
 }  // namespace d88

@@ -43,7 +43,10 @@ enum class NameProblem : uint8_t {
 };
 NameProblem CheckFileName(const char* name);
 
-// The words for problem, e.g. "begins with '.'".
+// The message that words problem, e.g. "begins with '.'".
+MessageId NameProblemMessage(NameProblem problem);
+
+// The English words for problem, as d88info's report gives them.
 const char* NameProblemText(NameProblem problem);
 
 // True when name can only mean a plain file in the current folder here.
@@ -75,14 +78,23 @@ struct RunOutcome {
 RunOutcome ReadRun(D88Image* image, int32_t track, int32_t c, int32_t h,
                    int32_t r, int32_t n, uint8_t* buffer, int32_t total);
 
-// Why a run read less than it asked for, e.g. "first sector not found";
-// "complete" when it did not.
+// The message that says why a run read less than it asked for, e.g. "first
+// sector not found"; "complete" when it did not.
+MessageId StopReasonMessage(const RunOutcome& run);
+
+// Its English words, as d88info's report gives them.
 const char* StopReason(const RunOutcome& run);
 
-// Selects Disk A and reads its catalogue into catalogue, which must hold
-// kCatalogueSize bytes. Bytes that are not read are zero; a short sector's
-// own bytes are kept. Reports kNoDisk when the image has no Disk A.
-RunOutcome ReadCatalogue(D88Image* image, uint8_t* catalogue);
+// Selects disk and reads what would be its catalogue, were it Disk A, into
+// catalogue, which must hold kCatalogueSize bytes. Bytes that are not read
+// are zero; a short sector's own bytes are kept. Reports kNoDisk when the
+// image has no such disk.
+RunOutcome ReadCatalogueOf(D88Image* image, int32_t disk, uint8_t* catalogue);
+
+// Selects Disk A and reads its catalogue, as ReadCatalogueOf does.
+inline RunOutcome ReadCatalogue(D88Image* image, uint8_t* catalogue) {
+  return ReadCatalogueOf(image, 0, catalogue);
+}
 
 // What the extraction does with a file.
 enum class Action {
@@ -158,6 +170,9 @@ struct ExtractionRequest {
   // The files being read, which no entry's file may replace.
   const port::FileIdentity* images = nullptr;
   int32_t image_count = 0;
+  // The image files as given, for what is said of a catalogue that cannot
+  // be read or is none (tool/catalogue_check.h); null: nothing is said.
+  const char* const* paths = nullptr;
 };
 
 // The files a run has written (or, testing, would have written), so that an
@@ -228,12 +243,20 @@ ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
                           const char* name, int32_t track, int32_t c, int32_t h,
                           int32_t r, int32_t n, int32_t skip, int32_t length);
 
+// Says to messages (unless null), for each --only pattern of selection that
+// matches the name of none of the 118 entries of catalogue (kCatalogueSize
+// bytes), that it matched nothing. Returns how many did not.
+int32_t SayUnmatchedPatterns(const Selection& selection,
+                             const uint8_t* catalogue,
+                             const Messages* messages);
+
 // Lists the catalogue entries of the open image that request chooses to
 // out.listing and extracts each one whose sectors can be read, as request
 // says. Returns false when something was lost or refused: the catalogue or
 // a file could not be read whole, a name was refused, a file could not be
-// written, was kept or would have replaced an image, or one file served
-// two names. Requires an image with at least two disks.
+// written, was kept or would have replaced an image, one file served two
+// names, or an --only pattern matched no entry. Requires an image with at
+// least two disks.
 bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
                       const ExtractionOutput& out);
 

@@ -159,7 +159,7 @@ bool EditCommit::CheckCopyBytes(int32_t index) {
     if (got != copied) {
       messages_->Say(MessageId::kPutCheckFailed,
                      {MessageArg::User(target.output_path),
-                      MessageArg::Text("its size changed")});
+                      MessageArg::Message(MessageId::kCheckSize)});
       return false;
     }
     if (got == 0) return true;
@@ -177,10 +177,9 @@ bool EditCommit::CheckCopyBytes(int32_t index) {
       if (same_to > same_from &&
           std::memcmp(chunk + (same_from - at), copied_chunk + (same_from - at),
                       static_cast<size_t>(same_to - same_from)) != 0) {
-        messages_->Say(
-            MessageId::kPutCheckFailed,
-            {MessageArg::User(target.output_path),
-             MessageArg::Text("a byte outside the planned sectors changed")});
+        messages_->Say(MessageId::kPutCheckFailed,
+                       {MessageArg::User(target.output_path),
+                        MessageArg::Message(MessageId::kCheckOutside)});
         return false;
       }
       if (!in_chunk) break;
@@ -211,14 +210,14 @@ bool EditCommit::CheckCopiesReadBack() {
       return false;
     }
   }
-  const char* what = nullptr;
+  MessageId what = MessageId::kCount;  // none
   if (copy_reader_.GetDiskCount() != image_->GetDiskCount()) {
-    what = "the disks changed";
+    what = MessageId::kCheckDisks;
   } else if (ReadCatalogue(&copy_reader_, copied_catalogue).end !=
                  RunEnd::kComplete ||
              std::memcmp(copied_catalogue, plan_->new_catalogue(),
                          kCatalogueSize) != 0) {
-    what = "the catalogue differs";
+    what = MessageId::kCheckCatalogue;
   }
   // Which edit put each entry's file, if one did.
   int32_t put_by[kCatalogueEntryCount];
@@ -230,8 +229,8 @@ bool EditCommit::CheckCopiesReadBack() {
     }
   }
   bool changed = false;  // a file changed meanwhile, and said so
-  for (int32_t i = 0; what == nullptr && !changed && i < kCatalogueEntryCount;
-       ++i) {
+  for (int32_t i = 0;
+       what == MessageId::kCount && !changed && i < kCatalogueEntryCount; ++i) {
     CatalogueEntry entry;
     DecodeCatalogueEntry(CatalogueEntryBytes(plan_->new_catalogue(), i),
                          &entry);
@@ -246,7 +245,7 @@ bool EditCommit::CheckCopiesReadBack() {
       }
       if (now.run.end != RunEnd::kComplete ||
           DigestOf(new_run, entry.length) != plan_->edit(e).digest) {
-        what = "a file put does not read back";
+        what = MessageId::kCheckFilePut;
       }
       continue;
     }
@@ -256,15 +255,15 @@ bool EditCommit::CheckCopiesReadBack() {
     if (before.action != now.action || before.run.end != now.run.end ||
         before.run.bytes_read != now.run.bytes_read ||
         std::memcmp(old_run, new_run, static_cast<size_t>(entry.length)) != 0) {
-      what = "another entry reads differently";
+      what = MessageId::kCheckOtherEntry;
     }
   }
   copy_reader_.Open(nullptr);
   if (changed) return false;
-  if (what != nullptr) {
+  if (what != MessageId::kCount) {
     messages_->Say(
         MessageId::kPutCheckFailed,
-        {MessageArg::User(targets_[0].output_path), MessageArg::Text(what)});
+        {MessageArg::User(targets_[0].output_path), MessageArg::Message(what)});
     return false;
   }
   return true;

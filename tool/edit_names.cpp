@@ -2,9 +2,11 @@
 
 #include "tool/edit_names.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "port/text.h"
+#include "port/utf8.h"
 #include "tool/catalogue.h"
 #include "tool/selection.h"
 
@@ -79,6 +81,40 @@ NewNameProblem CheckNewName(const char* name,
   }
   std::memcpy(cp932, spelled, length + 1);
   return NewNameProblem::kNone;
+}
+
+int32_t FindOtherSpellings(const char* name, const char* host_name,
+                           OtherSpelling* others) {
+  if (!port::NamesDependOnLocale()) return 0;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name);
+  const int32_t length = static_cast<int32_t>(std::strlen(name));
+  char utf8[port::kMaxHostFileName];
+  size_t used = 0;
+  bool ascii = true;
+  for (int32_t at = 0; at < length;) {
+    uint32_t code_point = 0;
+    ascii = ascii && bytes[at] < 0x80;
+    at += port::DecodeCp932(bytes + at, length - at, &code_point);
+    // An entry name of 9 bytes takes at most 27 in UTF-8.
+    if (code_point == 0xFFFD || used + port::kMaxUtf8Bytes >= sizeof utf8) {
+      return 0;
+    }
+    used += static_cast<size_t>(port::EncodeUtf8(code_point, utf8 + used));
+  }
+  if (ascii) return 0;
+  utf8[used] = '\0';
+  int32_t count = 0;
+  const auto add = [&](Spelling spelling, const char* spelled) {
+    if (std::strcmp(spelled, host_name) == 0) return;
+    if (count > 0 && std::strcmp(spelled, others[0].host_name) == 0) return;
+    others[count].spelling = spelling;
+    std::snprintf(others[count].host_name, sizeof others[count].host_name, "%s",
+                  spelled);
+    ++count;
+  };
+  add(Spelling::kCp932, name);
+  add(Spelling::kUtf8, utf8);
+  return count;
 }
 
 }  // namespace d88

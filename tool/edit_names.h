@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/text.h"
 #include "tool/catalogue_format.h"
 
 namespace d88 {
@@ -52,6 +53,29 @@ enum class NewNameProblem : uint8_t {
 // to have run.
 NewNameProblem CheckNewName(const char* name,
                             char (&cp932)[kCatalogueNameSize + 1]);
+
+// How a file of an entry is named under a locale other than this one.
+enum class Spelling : uint8_t {
+  kCp932,  // its code page 932 bytes, as the C locale names it
+  kUtf8,   // in UTF-8, as a UTF-8 locale names it
+};
+
+struct OtherSpelling {
+  Spelling spelling;
+  char host_name[port::kMaxHostFileName];
+};
+
+constexpr int32_t kMaxOtherSpellings = 2;
+
+// Fills others (room for kMaxOtherSpellings) with the names a file of the
+// entry called name (code page 932) has under the C locale and under a
+// UTF-8 locale, where they differ from host_name, this locale's, and from
+// each other: a folder extracted in a UTF-8 locale, or unpacked from a zip
+// of UTF-8 names, holds names that the C locale spells otherwise. Returns
+// how many it filled: none for a name of ASCII alone, one that does not
+// decode, or on a host whose names do not depend on the locale.
+int32_t FindOtherSpellings(const char* name, const char* host_name,
+                           OtherSpelling* others);
 
 }  // namespace d88
 

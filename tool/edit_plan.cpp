@@ -321,6 +321,71 @@ void EditPlan::TakeDigest(PlannedEdit* edit) {
   edit->digest = DigestOf(file_buffer_, padded);
 }
 
+bool EditPlan::BufferMatchesEntry(D88Image* image, const CatalogueEntry& entry,
+                                  int32_t size) {
+  const int32_t padded = SectorsFor(size) * kFileSectorSize;
+  if (size <= 0 || padded != entry.length) return false;
+  // The bytes extraction gives now: zeros wherever the run stops.
+  PlanEntry(image, entry, run_buffer_);
+  return std::memcmp(file_buffer_, run_buffer_, static_cast<size_t>(size)) ==
+             0 &&
+         IsAllZero(run_buffer_ + size, padded - size);
+}
+
+void EditPlan::CheckOtherSpellings(D88Image* image,
+                                   const EditRequest& request) {
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+    const EntryState& state = entries_[i];
+    if (!state.has_file || state.deleted) continue;
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, i), &entry);
+    if (request.selection != nullptr && request.selection->IsActive() &&
+        !request.selection->Selects(entry.name)) {
+      continue;
+    }
+    OtherSpelling others[kMaxOtherSpellings];
+    const int32_t count =
+        FindOtherSpellings(entry.name, state.host_name, others);
+    for (int32_t k = 0; k < count; ++k) {
+      const OtherSpelling& other = others[k];
+      int32_t got = 0;
+      port::FileInfo read;
+      if (!ReadHostFile(other.host_name, file_buffer_, kMaxPutFileSize + 1,
+                        &got, &read)
+               .ok()) {
+        continue;
+      }
+      if (!state.file_present) {
+        // The edit the user made is there, under a name this locale does
+        // not look for: putting nothing would lose it without a word.
+        if (got <= kMaxPutFileSize && BufferMatchesEntry(image, entry, got)) {
+          continue;
+        }
+        PlannedEdit* refused = NewEdit(EditAction::kPut, i, nullptr);
+        std::strcpy(refused->host_name, other.host_name);
+        refused->refusal = Refusal::kOtherSpelling;
+        refused->other = static_cast<int32_t>(other.spelling);
+        break;
+      }
+      // Both are there: this locale's is put; the other is said when it
+      // differs.
+      int32_t own = 0;
+      port::FileInfo own_read;
+      const bool same =
+          ReadHostFile(state.host_name, run_buffer_, kMaxPutFileSize, &own,
+                       &own_read)
+              .ok() &&
+          own_read.size == read.size && own == got &&
+          std::memcmp(file_buffer_, run_buffer_, static_cast<size_t>(own)) == 0;
+      if (same) continue;
+      SpellingNote& note = notes_[note_count_++];
+      note.index = i;
+      note.spelling = other.spelling;
+      std::strcpy(note.host_name, other.host_name);
+    }
+  }
+}
+
 PlannedEdit* EditPlan::CompareFile(D88Image* image, int32_t index,
                                    const EditRequest& request) {
   const EntryState& state = entries_[index];
@@ -333,17 +398,9 @@ PlannedEdit* EditPlan::CompareFile(D88Image* image, int32_t index,
   if (!ReadFileOf(edit, state.host_name, file_buffer_)) return edit;
   CatalogueEntry old;
   DecodeCatalogueEntry(edit->old_bytes, &old);
-  const int32_t padded = edit->sectors * kFileSectorSize;
-  if (padded == old.length) {
-    // The bytes extraction gives now: zeros wherever the run stops.
-    PlanEntry(image, old, run_buffer_);
-    const int32_t size = static_cast<int32_t>(edit->file_size);
-    if (std::memcmp(file_buffer_, run_buffer_, static_cast<size_t>(size)) ==
-            0 &&
-        IsAllZero(run_buffer_ + size, padded - size)) {
-      --edit_count_;  // nothing differs
-      return nullptr;
-    }
+  if (BufferMatchesEntry(image, old, static_cast<int32_t>(edit->file_size))) {
+    --edit_count_;  // nothing differs
+    return nullptr;
   }
   TakeDigest(edit);
   return edit;
@@ -621,6 +678,7 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
   request_ = &request;
   edit_count_ = 0;
   refused_count_ = 0;
+  note_count_ = 0;
   write_count_ = 0;
   unsafe_ = false;
   space_found_ = false;
@@ -641,6 +699,7 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
   PlanDeletesAndRenames();
   CheckNewNames();
   FindFolderFiles(request);
+  CheckOtherSpellings(image, request);
   ComparePuts(image, request);
   CheckAdds(request);
 

@@ -47,6 +47,7 @@
 #include "port/text.h"
 #include "tool/catalogue.h"
 #include "tool/catalogue_format.h"
+#include "tool/edit_names.h"
 #include "tool/edit_space.h"
 #include "tool/selection.h"
 
@@ -148,6 +149,9 @@ enum class Refusal : uint8_t {
   kEntryAmbiguous,  // a rename's name that several entries have: count
   kDeletedToo,      // a rename of an entry that the run deletes
   kRenamedTwice,    // a second rename of one entry
+  kOtherSpelling,   // the entry's file is absent by this locale's name but
+                    // there, differing from the entry, by the name another
+                    // locale gives it (host_name): other is its Spelling
 };
 
 // One change of the plan, or one refusal.
@@ -167,9 +171,19 @@ struct PlannedEdit {
   int32_t other;        // kNoRoom: the entry sharing its run, or
                         // PlaceSet::kCatalogue; kNameTaken: the entry of
                         // the same file; kEntryAmbiguous: how many;
-                        // otherwise PlaceSet::kNone
+                        // kOtherSpelling: the Spelling; otherwise
+                        // PlaceSet::kNone
   uint8_t old_bytes[kCatalogueEntrySize];
   uint8_t new_bytes[kCatalogueEntrySize];
+};
+
+// An entry whose file the folder holds both by this locale's name and by
+// another locale's, the two differing: the file by this locale's name is
+// put.
+struct SpellingNote {
+  int32_t index;  // the entry
+  Spelling spelling;
+  char host_name[port::kMaxHostFileName];  // the name by the other locale
 };
 
 // What a planned write writes.
@@ -215,6 +229,10 @@ class EditPlan {
 
   int32_t refused_count() const { return refused_count_; }
 
+  // The entries whose files the folder holds by two names that differ.
+  int32_t note_count() const { return note_count_; }
+  const SpellingNote& note(int32_t i) const { return notes_[i]; }
+
   // True when two planned writes overlap: disks that share bytes in a way
   // no plan can write safely. Nothing may then be written.
   bool unsafe() const { return unsafe_; }
@@ -232,6 +250,9 @@ class EditPlan {
  private:
   PlannedEdit* NewEdit(EditAction action, int32_t index, const char* argument);
   void FindFolderFiles(const EditRequest& request);
+  void CheckOtherSpellings(D88Image* image, const EditRequest& request);
+  bool BufferMatchesEntry(D88Image* image, const CatalogueEntry& entry,
+                          int32_t size);
   void PlanDeletesAndRenames();
   void CheckNewNames();
   void ComparePuts(D88Image* image, const EditRequest& request);
@@ -269,10 +290,12 @@ class EditPlan {
   const EditRequest* request_ = nullptr;
   int32_t edit_count_ = 0;
   int32_t refused_count_ = 0;
+  int32_t note_count_ = 0;
   int32_t write_count_ = 0;
   bool unsafe_ = false;
   bool space_found_ = false;
   EntryState entries_[kCatalogueEntryCount];
+  SpellingNote notes_[kMaxOtherSpellings * kCatalogueEntryCount];
   PlannedEdit edits_[kMaxPlannedEdits];
   PlannedWrite writes_[kMaxWrites];
   PlaceSet covered_;

@@ -101,6 +101,7 @@ void ReportCatalogue(D88Image* image, ImageReport* report) {
     ReportTrack(image, report->disks[0], kCatalogueTrack,
                 &report->catalogue_track);
   }
+  CheckCatalogue(image, catalogue_buffer, report->catalogue, &report->check);
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     const uint8_t* bytes = CatalogueEntryBytes(catalogue_buffer, i);
     if (!IsEntryInUse(bytes)) continue;
@@ -157,8 +158,6 @@ const char* VerdictWord(const EntryReport& in_use) {
   return plan.partial() ? "partial" : "ok";
 }
 
-constexpr char kReplacesImage[] = "its file would replace an image being read";
-
 // Why the verdict is what it is; null for "ok" and "replaced".
 const char* VerdictReason(const EntryReport& in_use) {
   const ExtractionPlan& plan = in_use.plan;
@@ -171,7 +170,9 @@ const char* VerdictReason(const EntryReport& in_use) {
     case Action::kWrite:
       break;
   }
-  if (in_use.replaces_image) return kReplacesImage;
+  if (in_use.replaces_image) {
+    return MessageForm(MessageId::kVerdictReplacesImage, Language::kEnglish);
+  }
   if (in_use.replaced_by >= 0) return nullptr;
   return plan.partial() ? StopReason(plan.run) : nullptr;
 }
@@ -211,27 +212,11 @@ const char* NonImageKind(NotAnImage kind) {
 // whose sectors are interleaved).
 void WriteRecordRanges(const TrackRecord* records, int32_t count,
                        TextOut* out) {
-  for (int32_t first = 0; first < count;) {
-    const TrackRecord& start = records[first];
-    int32_t end = first + 1;
-    while (end < count && records[end].c == start.c &&
-           records[end].h == start.h && records[end].n == start.n &&
-           records[end].length == start.length) {
-      ++end;
-    }
-    out->Format("  C%02x H%02x R", start.c, start.h);
-    for (int32_t i = first; i < end;) {
-      int32_t last = i;
-      while (last + 1 < end && records[last + 1].r == records[last].r + 1) {
-        ++last;
-      }
-      out->Format(i == first ? "%02x" : ",%02x", records[i].r);
-      if (last > i) out->Format("-%02x", records[last].r);
-      i = last + 1;
-    }
-    out->Format(" N%x %d bytes", start.n, start.length);
-    first = end;
-  }
+  static char text[kRecordRangesRoom];
+  DescribeRecordRanges(records, count,
+                       MessageForm(MessageId::kBytesUnit, Language::kEnglish),
+                       text, sizeof text);
+  out->Ascii(text);
 }
 
 // A run of disks that repeat one header (a size field of 0 makes the scan
@@ -343,6 +328,11 @@ void WriteCatalogue(const ImageReport& report, TextOut* out) {
   out->Ascii(
       "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in bytes; "
       "other numbers decimal)\n");
+  if (report.check.ms_dos) {
+    out->Ascii(
+        "  Disk A is an MS-DOS (FAT) disk: its first sector holds a BIOS "
+        "parameter block\n");
+  }
   const RunOutcome& read = report.catalogue;
   if (read.end != RunEnd::kComplete) {
     if (read.bytes_read == 0) {
@@ -562,6 +552,8 @@ void WriteJsonCatalogue(const ImageReport& report, JsonWriter* json) {
     json->String(StopReason(read));
     WriteJsonCatalogueTrack(report.catalogue_track, json);
   }
+  json->Key("ms_dos_disk");
+  json->Bool(report.check.ms_dos);
   json->EndObject();
 }
 
@@ -664,6 +656,48 @@ TrackRecord TrackRecords::record(int32_t i) const {
   D88_CHECK(i >= 0 && i < count());
   const uint8_t* id = ids_ + 4 * i;
   return {id[0], id[1], id[2], id[3], lengths_[i]};
+}
+
+void ReportCatalogueTrack(D88Image* image, TrackReport* track) {
+  static DiskReport disk;
+  disk = DiskReport();
+  if (image->SelectDisk(0)) ReportSelectedDisk(image, &disk);
+  ReportTrack(image, disk, kCatalogueTrack, track);
+  image->SelectDisk(0);
+}
+
+void DescribeRecordRanges(const TrackRecord* records, int32_t count,
+                          const char* unit, char* text, size_t room) {
+  size_t used = 0;
+  text[0] = '\0';
+  // Appends like snprintf, keeping what fits.
+  const auto append = [&](const char* format, auto... values) {
+    if (used >= room) return;
+    const int written =
+        std::snprintf(text + used, room - used, format, values...);
+    if (written > 0) used += static_cast<size_t>(written);
+  };
+  for (int32_t first = 0; first < count;) {
+    const TrackRecord& start = records[first];
+    int32_t end = first + 1;
+    while (end < count && records[end].c == start.c &&
+           records[end].h == start.h && records[end].n == start.n &&
+           records[end].length == start.length) {
+      ++end;
+    }
+    append("  C%02x H%02x R", start.c, start.h);
+    for (int32_t i = first; i < end;) {
+      int32_t last = i;
+      while (last + 1 < end && records[last + 1].r == records[last].r + 1) {
+        ++last;
+      }
+      append(i == first ? "%02x" : ",%02x", records[i].r);
+      if (last > i) append("-%02x", records[last].r);
+      i = last + 1;
+    }
+    append(" N%x %d%s", start.n, start.length, unit);
+    first = end;
+  }
 }
 
 const char* MediaTypeName(int32_t media_type) {

@@ -18,6 +18,7 @@
 #include "d88/d88image.h"
 #include "port/file.h"
 #include "tool/catalogue.h"
+#include "tool/catalogue_check.h"
 #include "tool/program.h"
 #include "tool/text_out.h"
 
@@ -114,6 +115,9 @@ struct ImageReport {
   // Track 1 of Disk A, where the catalogue lies, when the catalogue could
   // not be read whole; else not filled.
   TrackReport catalogue_track;
+  // What Disk A's catalogue looks like and where one lies if not there;
+  // filled when has_catalogue.
+  CatalogueCheck check;
   int32_t entry_count;  // entries in use: not all 16 bytes zero
   EntryReport entries[kCatalogueEntryCount];  // the first entry_count are
                                               // filled, in catalogue order
@@ -163,6 +167,22 @@ class TrackRecords {
   uint8_t ids_[4 * (kMaxListedRecords + 1)];
   int32_t lengths_[kMaxListedRecords + 1];
 };
+
+// Fills track with the records of track 1 of Disk A, where the catalogue
+// lies. Leaves Disk A selected when it can be.
+void ReportCatalogueTrack(D88Image* image, TrackReport* track);
+
+// The room DescribeRecordRanges needs for kMaxListedRecords records.
+constexpr size_t kRecordRangesRoom = 48 * kMaxListedRecords + 1;
+
+// Writes into text (room bytes, zero-terminated, cut to fit) the count
+// records as d88info lists a track: records that share C, H, N and data
+// length are one run, "  C00 H01 R01-05 N3 1024" followed by unit (code
+// page 932 text such as " bytes"), their sector numbers counting up by one
+// as a range and listed apart otherwise ("R01,0e,0b"). Requires unit to be
+// at most 16 bytes.
+void DescribeRecordRanges(const TrackRecord* records, int32_t count,
+                          const char* unit, char* text, size_t room);
 
 // The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
 const char* MediaTypeName(int32_t media_type);

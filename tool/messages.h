@@ -4,13 +4,15 @@
 // choice of language.
 //
 // Every message is one row of one table, with a column per language: the
-// tools' Japanese texts (in code page 932, the bytes the C locale writes)
-// and English forms in the style of GNU tools ("PROGRAM: FILE: what went
-// wrong: why"). A further program's messages are more rows; a further
-// language is one more column. A form holds placeholders of its own rather
-// than printf's, whose positional arguments not every C library has: %0 is
-// the program's name and %1 to %9 are the message's arguments, in whatever
-// order the language needs them.
+// tools' Japanese texts as the C locale writes them (code page 932 bytes),
+// those of Japanese locales where they say more, and English forms in the
+// style of GNU tools ("PROGRAM: FILE: what went wrong: why"). The programs'
+// own words inside a message (why a run stopped, what failed) are rows too,
+// so that a message holds no word of another language. A further program's
+// messages are more rows; a further language is one more column. A form
+// holds placeholders of its own rather than printf's, whose positional
+// arguments not every C library has: %0 is the program's name and %1 to %9
+// are the message's arguments, in whatever order the language needs them.
 
 #ifndef TOOL_MESSAGES_H_
 #define TOOL_MESSAGES_H_
@@ -24,12 +26,16 @@
 
 namespace d88 {
 
-enum class Language : uint8_t { kJapanese, kEnglish };
-constexpr int32_t kLanguageCount = 2;
+// The languages, in the order of the table's columns. The C locale speaks
+// the system's own Japanese texts, exactly as always; Japanese locales speak
+// the same, and more where a Japanese reader would otherwise get English or
+// nothing (help, the full usage line, warnings the C locale never gave).
+enum class Language : uint8_t { kCLocale, kJapanese, kEnglish };
+constexpr int32_t kLanguageCount = 3;
 
-// The language of the locale called name, by its name alone: C, POSIX,
-// C.<code set> and Japanese locales (ja, ja_JP.UTF-8, japanese, ...) speak
-// Japanese, the system's own texts; every other locale English.
+// The language of the locale called name, by its name alone: C, POSIX and
+// C.<code set> speak kCLocale; Japanese locales (ja, ja_JP.UTF-8, japanese,
+// ...) kJapanese; every other locale English.
 Language LanguageOfLocale(const char* name);
 
 // The language the user asks for: that of the first non-empty of lc_all,
@@ -40,8 +46,16 @@ Language ChooseLanguage(const char* lc_all, const char* lc_messages,
                         const char* lang, const char* host_default);
 
 // ChooseLanguage on this process's environment (LC_ALL, LC_MESSAGES, LANG)
-// and port::DefaultUiLanguage.
+// and port::DefaultUiLanguage; English whatever they name when the locale
+// of the character type could not be loaded (port::UnloadedLocale): the
+// terminal's code set is then unknown, and only ASCII reads right on it.
+// Requires port::SetUpText to have run.
 Language UserLanguage();
+
+// True for the languages whose texts are the system's Japanese.
+inline bool IsJapanese(Language language) {
+  return language != Language::kEnglish;
+}
 
 enum class MessageId : uint8_t {
   // Both programs (and any further one)
@@ -145,13 +159,87 @@ enum class MessageId : uint8_t {
   kNewSameFile,     // both image paths name one file
   kNewCannotWrite,  // an image cannot be made; the step and reason
   kNewPartlyMade,   // of two image files, one was made
+  // --- Further messages of every program
+  kNoImage,                // an option but no image
+  kTryHelp,                // where to read more, after a usage message
+  kPatternUnmatched,       // an --only pattern that matched no entry
+  kWrongOrderFiles,        // another file's first disk holds the catalogue
+  kWrongOrderOneFile,      // Disk B of the one file holds the catalogue
+  kCatalogueNeeds,         // what the catalogue needs
+  kCatalogueNotPlausible,  // a catalogue read whole whose entries cannot be a
+                           // catalogue's
+  kTrackDiskUnreadable,    // what track 1 holds: Disk A cannot be read
+  kTrackAbsent,            // track 1 is absent
+  kTrackNoRecord,          // track 1 has no record that can be read
+  kTrackRecords,           // track 1's records, as ranges
+  kTrackManyRecords,       // more records than are listed
+  kBytesUnit,              // the unit after a data length in a list of records
+  kFatDisk,        // Disk A's first sector holds an MS-DOS BIOS parameter block
+  kPutWrongOrder,  // d88put: Disk A's catalogue is not plausible but another
+                   // disk's is
+  kPutOtherSpelling,  // d88put: a file of an entry only under another locale's
+                      // spelling
+  kPutOtherSpellingToo,  // d88put: both spellings, and their contents differ
+  kLocaleUtf8,           // a locale that item 1's messages name
+  kLocaleC,
+  // --- Why a run stopped (StopReason)
+  kStopNoDisk,
+  kStopNoTrack,
+  kStopFirstNotFound,
+  kStopNotFound,
+  kStopFirstCutShort,
+  kStopCutShort,
+  kStopFirstShort,
+  kStopShort,
+  kStopReadError,
+  kStopEmpty,
+  kStopComplete,
+  // --- Why a name is refused (NameProblemText)
+  kProblemEmpty,
+  kProblemDotFirst,
+  kProblemSlash,
+  kProblemHost,
+  // --- The port layer's own reasons (port::OwnReason), and what failed
+  kOwnIsFolder,
+  kOwnIsDevice,
+  kOwnNoTemporaryName,
+  kOwnNameNotRepresented,
+  kOwnReadOnly,
+  kOwnNotRegularFile,
+  kOwnTooManyTemporaryFiles,
+  kOwnUnknown,
+  kOpOpen,
+  kOpCreate,
+  kOpRead,
+  kOpWrite,
+  kOpClose,
+  kOpRename,
+  kOpRemove,
+  kOpChangeFolder,
+  kOpMakeFolder,
+  kOpCopy,
+  kOpSync,
+  kOpInspect,
+  kOpPermissions,
+  kOpLink,
+  // --- Why d88put's check of a new image failed
+  kCheckSize,
+  kCheckOutside,
+  kCheckDisks,
+  kCheckCatalogue,
+  kCheckFilePut,
+  kCheckOtherEntry,
+  // --- d88info's verdicts that are also messages
+  kVerdictReplacesImage,
   kCount,
 };
 
 // The form of message id in language, as code page 932 text with the
 // placeholders above; null where the language does not say it (the warnings
-// about files that are no image add nothing to the Japanese output, which
-// stays the system's own).
+// about files that are no image, and what track 1 of Disk A holds, add
+// nothing to the C locale's output, which stays the system's own). Japanese
+// locales say what the C locale says where their column has no form of its
+// own.
 const char* MessageForm(MessageId id, Language language);
 
 // One argument of a message, and how it is written.
@@ -162,20 +250,24 @@ class MessageArg {
   static MessageArg Name(const char* name) { return {Kind::kName, name}; }
   // Text that is the user's own: a path or an option as given.
   static MessageArg User(const char* text) { return {Kind::kUser, text}; }
-  // The program's own ASCII words, such as a reason for a stop.
+  // ASCII that is no word of any language: a number as text, an option.
   static MessageArg Text(const char* text) { return {Kind::kText, text}; }
+  // Code page 932 text the program made, such as a list of records.
+  static MessageArg Cp932(const char* text) { return {Kind::kCp932, text}; }
   static MessageArg Number(int64_t number) {
     MessageArg arg(Kind::kNumber, nullptr);
     arg.number_ = number;
     return arg;
   }
-  // The host's words for why status failed.
+  // Why status failed: the table's words for the port layer's own reasons,
+  // the host's for the system's.
   static MessageArg Reason(const port::Status& status) {
     MessageArg arg(Kind::kReason, nullptr);
     arg.status_ = status;
     return arg;
   }
-  // The words for the operation status failed in ("open", "read", ...).
+  // What could not be done, the operation status failed in: "cannot
+  // open", "cannot read", ...
   static MessageArg Operation(const port::Status& status);
   // The form of another message in the same language, its placeholders
   // filled from the same arguments: a part that several messages share,
@@ -200,6 +292,7 @@ class MessageArg {
     kName,
     kUser,
     kText,
+    kCp932,
     kNumber,
     kReason,
     kFailure,
@@ -244,6 +337,8 @@ class Messages {
                  bool nested) const;
   void WriteArg(const MessageArg& arg, const MessageArg* args, size_t count,
                 bool nested) const;
+  // Writes the words for why status failed.
+  void WriteReason(const port::Status& status) const;
 
   TextOut* out_;
   Language language_;

@@ -81,6 +81,11 @@ bool AddPattern(const char* pattern, bool exclude, Selection* selection,
   return false;
 }
 
+void SayNoImage(const Messages& messages) {
+  messages.Say(MessageId::kNoImage);
+  messages.Say(MessageId::kTryHelp);
+}
+
 void ReportBadOption(const CommandLine& line, const char* arg,
                      const Messages& messages) {
   MessageId id = MessageId::kUnknownOption;
@@ -171,6 +176,14 @@ void WarnOfNonImages(const D88Image& image, char* const* paths, int32_t count,
                      {path, MessageArg::Text(CompressedDataName(kind))});
         break;
     }
+  }
+}
+
+void Program::WriteHelp(const char* english, const char* japanese) {
+  if (messages.language() == Language::kJapanese) {
+    out.Cp932(japanese, TextOut::Controls::kKept);
+  } else {
+    out.Ascii(english);
   }
 }
 

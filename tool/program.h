@@ -41,6 +41,11 @@ struct Program {
   // was written or its reader has gone.
   bool FinishOutput();
 
+  // Writes the program's help to out: japanese (code page 932 text) in
+  // Japanese locales, english (ASCII) in every other, the C locale's
+  // included, whose terminals seldom show Shift_JIS.
+  void WriteHelp(const char* english, const char* japanese);
+
   bool stdout_closed;
   TextOut out;        // standard output
   TextOut err;        // standard error
@@ -73,6 +78,9 @@ int32_t GetImageIdentities(char* const* paths, int32_t count,
 // Returns false, having said so, when the patterns would not fit.
 bool AddPattern(const char* pattern, bool exclude, Selection* selection,
                 const Messages& messages);
+
+// Says that options were given but no image, and where to read more.
+void SayNoImage(const Messages& messages);
 
 // Names the option that made line.Next return CommandLine::kBad for arg.
 void ReportBadOption(const CommandLine& line, const char* arg,

@@ -8,11 +8,19 @@
 #include "port/file.h"
 #include "port/text.h"
 #include "tool/catalogue.h"
+#include "tool/catalogue_check.h"
 #include "tool/edit_layout.h"
 
 namespace d88 {
 
 namespace {
+
+// The locale whose file names are spelled so.
+MessageArg LocaleOf(Spelling spelling) {
+  return MessageArg::Message(spelling == Spelling::kUtf8
+                                 ? MessageId::kLocaleUtf8
+                                 : MessageId::kLocaleC);
+}
 
 const char* DiskName(int32_t disk, char* text, size_t size) {
   if (disk == 0 || disk == 1) {
@@ -202,11 +210,20 @@ int Put::CheckImage() {
     messages.Say(MessageId::kPutTwoDisks);
     return 1;
   }
-  if (ReadCatalogue(&image_, catalogue_).end != RunEnd::kComplete) {
-    messages.Say(MessageId::kPutNoCatalogue,
-                 {MessageArg::User(targets_[0].path)});
-    return 1;
+  // Writing into what only looks like a catalogue would damage file data:
+  // a catalogue is judged by its entries, not by whether it reads whole.
+  const RunOutcome read = ReadCatalogue(&image_, catalogue_);
+  static CatalogueCheck check;
+  CheckCatalogue(&image_, catalogue_, read, &check);
+  const MessageId refusal = read.end != RunEnd::kComplete
+                                ? MessageId::kPutNoCatalogue
+                            : InWrongOrder(check) ? MessageId::kPutWrongOrder
+                                                  : MessageId::kCount;
+  if (refusal != MessageId::kCount) {
+    messages.Say(refusal, {MessageArg::User(targets_[0].path)});
   }
+  SayCatalogueCheck(&image_, check, options_->images, messages);
+  if (refusal != MessageId::kCount) return 1;
   // Disks A and B, and every disk an entry reads.
   bool disks[kMaxDisks] = {true, true};
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
@@ -390,6 +407,11 @@ void Put::SayRefusal(const PlannedEdit& edit) {
       messages.Say(MessageId::kEntryRenamedTwice,
                    {entry_name, what, MessageArg::Number(edit.index)});
       return;
+    case Refusal::kOtherSpelling:
+      messages.Say(
+          MessageId::kPutOtherSpelling,
+          {name, entry_name, LocaleOf(static_cast<Spelling>(edit.other))});
+      return;
   }
 }
 
@@ -469,15 +491,34 @@ int Put::Run(const PutOptions& options, TextOut* out,
   request.image_count = file_count_;
   request.selection = options.selection;
   plan_.Make(&image_, catalogue_, request);
-  if (plan_.refused_count() > 0) {
+  for (int32_t i = 0; i < plan_.note_count(); ++i) {
+    const SpellingNote& note = plan_.note(i);
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, note.index), &entry);
+    char host_name[port::kMaxHostFileName];
+    port::HostFileName(entry.name, host_name);
+    messages.Say(
+        MessageId::kPutOtherSpellingToo,
+        {MessageArg::User(note.host_name), MessageArg::Name(entry.name),
+         LocaleOf(note.spelling), MessageArg::User(host_name)});
+  }
+  // A pattern that matches nothing means the edit meant is not there.
+  const bool patterns_match =
+      options.selection == nullptr ||
+      SayUnmatchedPatterns(*options.selection, catalogue_, nullptr) == 0;
+  if (plan_.refused_count() > 0 || !patterns_match) {
     image_.Open(nullptr);
     if (options.dry_run) WriteLines();
     out->Flush();
+    int32_t refused = plan_.refused_count();
+    if (!patterns_match) {
+      refused +=
+          SayUnmatchedPatterns(*options.selection, catalogue_, &messages);
+    }
     for (int32_t e = 0; e < plan_.edit_count(); ++e) {
       SayRefusal(plan_.edit(e));
     }
-    messages.Say(MessageId::kPutNothingWritten,
-                 {MessageArg::Number(plan_.refused_count())});
+    messages.Say(MessageId::kPutNothingWritten, {MessageArg::Number(refused)});
     return 2;
   }
   if (plan_.unsafe()) {

@@ -132,7 +132,7 @@ bool Selection::Add(const char* pattern, bool exclude) {
   const int32_t size = port::DecodeHostText(pattern, characters_ + used_,
                                             kMaxCharacters - used_);
   if (size < 0) return false;
-  patterns_[count_++] = {used_, size, exclude};
+  patterns_[count_++] = {pattern, used_, size, exclude};
   used_ += size;
   if (!exclude) has_only_ = true;
   return true;
@@ -148,6 +148,18 @@ bool Selection::Matches(const Pattern& pattern, const uint32_t* name,
     return pattern.size > 0;
   }
   return WildcardMatch(characters, pattern.size, name, size);
+}
+
+void Selection::NoteMatches(const char* name, bool* matched) const {
+  uint32_t characters[kMaxNameCharacters];
+  bool decodes = true;
+  const int32_t size = DecodeName(name, characters, &decodes);
+  for (int32_t i = 0; i < count_; ++i) {
+    if (!patterns_[i].exclude &&
+        Matches(patterns_[i], characters, size, decodes)) {
+      matched[i] = true;
+    }
+  }
 }
 
 bool Selection::Selects(const char* name) const {

@@ -41,8 +41,19 @@ class Selection {
 
   // Adds pattern, in the host's spelling of arguments. Returns false,
   // adding nothing, when the patterns would not fit. Requires
-  // port::SetUpText to have run.
+  // port::SetUpText to have run, and pattern to outlive the selection.
   bool Add(const char* pattern, bool exclude);
+
+  // The patterns added, in order: how many, each as given, and whether it
+  // is an --only one.
+  int32_t pattern_count() const { return count_; }
+  const char* pattern(int32_t i) const { return patterns_[i].text; }
+  bool IsOnly(int32_t i) const { return !patterns_[i].exclude; }
+
+  // Sets matched[i] for each --only pattern i that the entry called name
+  // matches, whatever the --exclude patterns say. Requires room for
+  // pattern_count() flags in matched.
+  void NoteMatches(const char* name, bool* matched) const;
 
   // True when some pattern was added.
   bool IsActive() const { return count_ > 0; }
@@ -55,6 +66,7 @@ class Selection {
   static constexpr int32_t kMaxCharacters = 4096;
 
   struct Pattern {
+    const char* text;
     int32_t start;
     int32_t size;
     bool exclude;
