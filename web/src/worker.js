@@ -29,6 +29,22 @@ const PROGRESS_INTERVAL_MS = 100;
 // that could never be read whole.
 const UNPACKED_LIMIT = 2 ** 31;
 
+// The shim writes a file's times at the wrong places of the stat it hands a
+// program (atim at 38, mtim at 46, ctim at 52 instead of 40, 48 and 56), so
+// that the top bytes of the change time are whatever the program's memory
+// held there, and two stats of one unchanged file disagree. d88put tells a
+// file edited during a run by that time: write the layout WASI defines.
+defs.Filestat.prototype.write_bytes = function writeBytes(view, ptr) {
+  view.setBigUint64(ptr, this.dev, true);
+  view.setBigUint64(ptr + 8, this.ino, true);
+  view.setUint8(ptr + 16, this.filetype);
+  view.setBigUint64(ptr + 24, this.nlink, true);
+  view.setBigUint64(ptr + 32, this.size, true);
+  view.setBigUint64(ptr + 40, this.atim, true);
+  view.setBigUint64(ptr + 48, this.mtim, true);
+  view.setBigUint64(ptr + 56, this.ctim, true);
+};
+
 // --- Progress -----------------------------------------------------------------
 
 let lastProgress = 0;
