@@ -158,6 +158,7 @@ PlannedEdit* EditPlan::NewEdit(EditAction action, int32_t index,
   edit->index = index;
   edit->argument = argument;
   edit->other = PlaceSet::kNone;
+  edit->made = edit_count_;
   if (index >= 0) {
     std::memcpy(edit->old_bytes, CatalogueEntryBytes(catalogue_, index),
                 kCatalogueEntrySize);
@@ -239,7 +240,7 @@ void EditPlan::PlanDeletesAndRenames() {
     if (state.renamed_by >= 0) {
       rename->refusal = Refusal::kRenamedTwice;
     } else {
-      state.renamed_by = static_cast<int32_t>(rename - edits_);
+      state.renamed_by = rename->made;
     }
   }
   // Whatever the order they were given in.
@@ -705,14 +706,18 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
 
   // In catalogue order, an entry's put before its rename; refusals with no
   // entry last.
-  std::stable_sort(edits_, edits_ + edit_count_,
-                   [](const PlannedEdit& a, const PlannedEdit& b) {
-                     const uint32_t ai = static_cast<uint32_t>(a.index);
-                     const uint32_t bi = static_cast<uint32_t>(b.index);
-                     if (ai != bi) return ai < bi;
-                     return (a.action == EditAction::kPut) >
-                            (b.action == EditAction::kPut);
-                   });
+  // Otherwise in the order they were made: each edit's place in that order
+  // breaks every tie, so that a sort that allocates nothing keeps it.
+  std::sort(edits_, edits_ + edit_count_,
+            [](const PlannedEdit& a, const PlannedEdit& b) {
+              const uint32_t ai = static_cast<uint32_t>(a.index);
+              const uint32_t bi = static_cast<uint32_t>(b.index);
+              if (ai != bi) return ai < bi;
+              const bool a_put = a.action == EditAction::kPut;
+              const bool b_put = b.action == EditAction::kPut;
+              if (a_put != b_put) return a_put;
+              return a.made < b.made;
+            });
   // Renames and deletes first, so that a put's place lands on the new name.
   for (int32_t i = 0; i < edit_count_; ++i) {
     PlannedEdit& edit = edits_[i];

@@ -175,6 +175,7 @@ struct PlannedEdit {
                         // PlaceSet::kNone
   uint8_t old_bytes[kCatalogueEntrySize];
   uint8_t new_bytes[kCatalogueEntrySize];
+  int32_t made;  // how many edits the plan made before this one
 };
 
 // An entry whose file the folder holds both by this locale's name and by
@@ -281,7 +282,7 @@ class EditPlan {
     bool file_present;  // and the folder holds that file
     port::FileIdentity identity;
     bool deleted;
-    int32_t renamed_by;  // the edit that renames it, or -1
+    int32_t renamed_by;  // the edit that renames it (its made), or -1
     // Its name after the run, in code page 932.
     char final_name[kCatalogueNameSize + 1];
   };
