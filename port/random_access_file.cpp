@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "port/bytes.h"
+
 namespace port {
 
 namespace {
@@ -13,13 +15,6 @@ namespace {
 // has put in since the last: reading less than a writer writes at a time
 // makes the two wait on each other at every step.
 constexpr int32_t kCopyChunk = 1 << 20;
-
-// A zero byte followed by bytes that each equal the one before them.
-bool IsAllZero(const uint8_t* bytes, int32_t size) {
-  return size == 0 ||
-         (bytes[0] == 0 &&
-          std::memcmp(bytes, bytes + 1, static_cast<size_t>(size - 1)) == 0);
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/bytes.h"
 #include "port/check.h"
 #include "port/file.h"
 
@@ -39,13 +40,6 @@ size_t FolderLength(const char* target) {
     if (IsPathSeparator(target[i])) length = i + 1;
   }
   return length;
-}
-
-bool IsAllZero(const uint8_t* bytes, int32_t size) {
-  for (int32_t i = 0; i < size; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
 }
 
 constexpr int32_t kCopyChunk = 1 << 16;

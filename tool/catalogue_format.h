@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "port/bytes.h"
+
 namespace d88 {
 
 constexpr int32_t kCatalogueSize = 2048;
@@ -56,13 +58,7 @@ static_assert(kCatalogueEntriesOffset +
                   kCatalogueSize,
               "the entries fill the catalogue to its end");
 
-// True when the size bytes at bytes are all zero.
-inline bool IsAllZero(const uint8_t* bytes, int32_t size) {
-  for (int32_t i = 0; i < size; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
-}
+using port::IsAllZero;
 
 // The 16 bytes of entry index (0 to 117) in the catalogue's bytes.
 inline const uint8_t* CatalogueEntryBytes(const uint8_t* catalogue,
