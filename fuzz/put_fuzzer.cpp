@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: MIT
 
-// Runs the whole put on arbitrary bytes taken as an image: extracts its
-// files into a private folder, edits some of them as the input's hash
-// decides (bytes changed, cut short, grown, and sometimes a file added with
-// --add), puts them back and checks that nothing was written but the image:
-// no file left beside it, the folder as the edits left it; that a put that
-// did not succeed left the image as it was; and that what a put committed
-// extracts again as the folder's files, padded to whole sectors. Syncing to
-// disk is off in the fuzzing build.
+// Runs the whole put on arbitrary bytes taken as one or two image files
+// (fuzz/fuzz_input.h): extracts their files into a private folder, edits
+// them, puts them back and checks that nothing was written but the images:
+// no file left beside them, the folder as the edits left it; that a put that
+// did not succeed left every image as it was; and that what a put committed
+// extracts again as the folder's files, padded to whole sectors. A plain
+// input's edits follow from its hash (bytes changed, cut short, grown, and
+// sometimes a file added with --add); a framed input's are the ones it
+// lists. Syncing to disk is off in the fuzzing build.
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +25,20 @@
 
 #include "d88/d88image.h"
 #include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/image_mutator.h"
+#include "fuzz/shapes.h"
 #include "tool/catalogue.h"
 #include "tool/messages.h"
 #include "tool/put.h"
+
+const bool d88fuzz::kHarnessTakesEdits = true;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Folder = std::map<std::string, Bytes>;
+using Paths = std::vector<std::string>;
 
 Bytes ReadWhole(const std::string& path) {
   Bytes bytes;
@@ -75,17 +83,31 @@ void EmptyFolder(const std::string& folder) {
   }
 }
 
-// Extracts the image at path into folder, which must be empty.
-void Extract(d88::D88Image* image, const std::string& path,
-             const std::string& folder, const char* home) {
+// Extracts the images at paths into folder, which must be empty. Fills
+// names, when given, with the file name of each catalogue entry.
+void Extract(d88::D88Image* image, const Paths& paths,
+             const std::string& folder, const char* home,
+             std::vector<std::string>* names = nullptr) {
   if (chdir(folder.c_str()) != 0) std::abort();
   static d88::TextOut listing(stdout);
   static d88::TextOut message_out(stderr);
   static const d88::Messages messages(&message_out, d88::Language::kEnglish,
                                       "d88extract");
-  if (image->Open(path.c_str()) && image->GetDiskCount() >= 2) {
+  if (image->Open(paths[0].c_str()) &&
+      (paths.size() < 2 || image->AddFile(paths[1].c_str())) &&
+      image->GetDiskCount() >= 2) {
     d88::ExtractCatalogue(image, d88::ExtractionRequest(),
                           {&listing, &messages});
+    if (names != nullptr) {
+      static uint8_t catalogue[d88::kCatalogueSize];
+      d88::ReadCatalogue(image, catalogue);
+      for (int32_t i = 0; i < d88::kCatalogueEntryCount; ++i) {
+        d88::CatalogueEntry entry;
+        d88::DecodeCatalogueEntry(d88::CatalogueEntryBytes(catalogue, i),
+                                  &entry);
+        names->push_back(entry.name);
+      }
+    }
   }
   image->Open(nullptr);
   if (chdir(home) != 0) std::abort();
@@ -97,28 +119,25 @@ uint32_t Hash(const uint8_t* data, size_t size) {
   return hash;
 }
 
-}  // namespace
+// What the put is asked to do besides the folder's files: the --add names,
+// kept for as long as the options point at them.
+struct PutArguments {
+  std::vector<std::string> added;
+  std::vector<const char*> added_pointers;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static d88::D88Image* image = new d88::D88Image(new d88::ReaderCache());
-  static const std::string root = d88fuzz::PrivateRoot();
-  static const std::string work = root + "/work";
-  static const std::string again = root + "/again";
-  static char home[4096];
-  static const bool ready = [] {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return false;
-    return getcwd(home, sizeof home) != nullptr &&
-           mkdir(work.c_str(), 0755) == 0 && mkdir(again.c_str(), 0755) == 0;
-  }();
-  if (!ready) std::abort();
+  void Into(d88::PutOptions* options) {
+    added_pointers.clear();
+    for (const std::string& name : added)
+      added_pointers.push_back(name.c_str());
+    options->added = added_pointers.data();
+    options->added_count = static_cast<int32_t>(added_pointers.size());
+  }
+};
 
-  const std::string path = root + "/image.d88";
-  d88fuzz::WriteInput(path, data, size);
-  const Bytes original(data, data + size);
-  Extract(image, path, work, home);
-  const Folder extracted = ReadFolder(work);
-
-  // Edits chosen by the input.
+// A plain input's edits, chosen by its hash.
+void EditByHash(const uint8_t* data, size_t size, const Folder& extracted,
+                const std::string& work, PutArguments* arguments,
+                d88::PutOptions* options) {
   uint32_t state = Hash(data, size);
   auto next = [&state] {
     state = state * 1103515245u + 12345u;
@@ -142,38 +161,162 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     WriteFile(work + "/" + name, changed);
   }
-  const char* added[] = {"NEW"};
   const bool add = next() % 4 == 0 && extracted.count("NEW") == 0;
-  if (add) WriteFile(work + "/NEW", Bytes(1 + next() % 2500, 0x4E));
+  if (add) {
+    WriteFile(work + "/NEW", Bytes(1 + next() % 2500, 0x4E));
+    arguments->added.push_back("NEW");
+  }
+  options->ignore_write_protect = (next() & 1) != 0;
+}
+
+// True for a name that can only be a file of the folder itself, which the
+// harness may create there.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string::npos;
+}
+
+// ---- A framed input's edits into the folder and the put's options --------
+//
+// The one place where the edits a framed input lists become the files the
+// put finds and the options it is given. names holds each catalogue entry's
+// file name (empty without a catalogue).
+void ApplyListedEdits(const d88fuzz::FuzzInput& input,
+                      const std::vector<std::string>& names,
+                      const Folder& extracted, const std::string& work,
+                      PutArguments* arguments, d88::PutOptions* options) {
+  using d88fuzz::EditKind;
+  Folder files = extracted;
+  std::vector<std::string> touched;
+  for (const d88fuzz::Edit& edit : input.edits) {
+    if (!edit.Known()) continue;
+    const EditKind kind = edit.Kind();
+    if (kind == EditKind::kChange || kind == EditKind::kGrow ||
+        kind == EditKind::kShorten) {
+      if (static_cast<size_t>(edit.Entry()) >= names.size()) continue;
+      const auto file = files.find(names[static_cast<size_t>(edit.Entry())]);
+      if (file == files.end()) continue;
+      Bytes& bytes = file->second;
+      if (kind == EditKind::kChange && !bytes.empty()) {
+        bytes[edit.amount % bytes.size()] ^=
+            edit.value != 0 ? edit.value : 0x5A;
+      } else if (kind == EditKind::kGrow) {
+        bytes.resize(bytes.size() + edit.amount, edit.value);
+      } else if (kind == EditKind::kShorten) {
+        bytes.resize(bytes.size() -
+                     std::min<size_t>(edit.amount, bytes.size()));
+      }
+      touched.push_back(file->first);
+      continue;
+    }
+    switch (kind) {
+      case EditKind::kAdd: {
+        // The name as a command line gives it: up to its first zero byte.
+        const std::string name = edit.Name().c_str();
+        if (IsPlainName(name)) {
+          files[name] = Bytes(edit.amount, edit.value);
+          touched.push_back(name);
+        }
+        if (arguments->added.size() < d88fuzz::kMaxEdits) {
+          arguments->added.push_back(name);
+        }
+        break;
+      }
+      case EditKind::kDelete:
+      case EditKind::kRename:
+        // Not wired: d88put's --delete and --rename are not on this branch.
+        break;
+      default:
+        break;
+    }
+  }
+  for (const std::string& name : touched) {
+    WriteFile(work + "/" + name, files[name]);
+  }
+  options->ignore_write_protect =
+      (input.flags & d88fuzz::kIgnoreWriteProtect) != 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static d88::D88Image* image = new d88::D88Image(new d88::ReaderCache());
+  static const std::string root = d88fuzz::PrivateRoot();
+  static const std::string work = root + "/work";
+  static const std::string again = root + "/again";
+  static char home[4096];
+  static const bool ready = [] {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return false;
+    return getcwd(home, sizeof home) != nullptr &&
+           mkdir(work.c_str(), 0755) == 0 && mkdir(again.c_str(), 0755) == 0;
+  }();
+  if (!ready) std::abort();
+
+  const d88fuzz::FuzzInput input = d88fuzz::FuzzInput::Parse(data, size);
+  d88fuzz::ShapeCounter* shapes = d88fuzz::ShapeCounter::Get();
+  if (shapes != nullptr) shapes->CountRun(input.images);
+  const Paths paths = d88fuzz::WriteImages(input, root);
+  std::vector<std::string> names;
+  Extract(image, paths, work, home, input.framed ? &names : nullptr);
+  const Folder extracted = ReadFolder(work);
+
+  PutArguments arguments;
+  d88::PutOptions options = {};
+  if (input.framed) {
+    ApplyListedEdits(input, names, extracted, work, &arguments, &options);
+  } else {
+    EditByHash(data, size, extracted, work, &arguments, &options);
+  }
   const Folder edited = ReadFolder(work);
 
   static d88::TextOut out(stdout);
   static d88::TextOut err(stderr);
   static const d88::Messages put_messages(&err, d88::Language::kEnglish,
                                           "d88put");
-  char image_path[4096];
-  std::snprintf(image_path, sizeof image_path, "%s", path.c_str());
-  char* images[] = {image_path};
-  d88::PutOptions options = {};
+  char image_paths[2][4096];
+  char* images[2];
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::snprintf(image_paths[i], sizeof image_paths[i], "%s",
+                  paths[i].c_str());
+    images[i] = image_paths[i];
+  }
   options.images = images;
-  options.image_count = 1;
+  options.image_count = static_cast<int32_t>(paths.size());
   options.folder = work.c_str();
-  options.added = added;
-  options.added_count = add ? 1 : 0;
-  options.ignore_write_protect = (next() & 1) != 0;
-  const int status = d88::RunPut(options, &out, put_messages);
+  arguments.Into(&options);
+  // What the put says goes into memory only when its shapes are counted.
+  char* said = nullptr;
+  size_t said_size = 0;
+  std::FILE* said_stream =
+      shapes != nullptr ? open_memstream(&said, &said_size) : nullptr;
+  int status;
+  if (said_stream != nullptr) {
+    d88::TextOut said_out(said_stream);
+    status = d88::RunPut(options, &said_out, put_messages);
+    if (std::fclose(said_stream) != 0) std::abort();
+    shapes->CountPutOutput(said, said_size);
+    std::free(said);
+  } else {
+    status = d88::RunPut(options, &out, put_messages);
+  }
   if (chdir(home) != 0) std::abort();
 
-  // Nothing beside the image, the folder as it was.
+  // Nothing beside the images, the folder as it was.
   for (const std::string& name : Names(root)) {
-    if (name != "image.d88" && name != "work" && name != "again") std::abort();
+    if (!d88fuzz::IsImageName(name, input) && name != "work" &&
+        name != "again") {
+      std::abort();
+    }
   }
   if (ReadFolder(work) != edited) std::abort();
-  const Bytes after = ReadWhole(path);
-  if (status != 0 && after != original) std::abort();
-  if (status == 0 && after != original) {
+  bool changed = false;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    changed = changed || ReadWhole(paths[i]) != input.images[i];
+  }
+  if (status != 0 && changed) std::abort();
+  if (status == 0 && changed) {
     // Every file extracted now is the folder's, padded to whole sectors.
-    Extract(image, path, again, home);
+    Extract(image, paths, again, home);
     const Folder now = ReadFolder(again);
     for (const auto& [name, bytes] : now) {
       const auto in_work = edited.find(name);
