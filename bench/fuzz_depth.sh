@@ -60,7 +60,7 @@ run_one() {
     -close_fd_mask=3 -artifact_prefix="$dir/crashes/" corpus) \
     >"$dir/log" 2>&1 || true
   (cd "$dir" && nice -n 10 "$fuzzer" -runs=0 -max_len=65536 -close_fd_mask=3 \
-    corpus 2>&1 | grep -a INITED | tail -n 1) >"$dir/inited"
+    corpus 2>&1 | grep -a INITED | tail -n 1) >"$dir/inited" || true
 }
 
 # The counters of fuzz/shapes.h, in their order: runs counted, shared,

@@ -224,7 +224,7 @@ void ApplyListedEdits(const d88fuzz::FuzzInput& input,
       }
       case EditKind::kDelete:
       case EditKind::kRename:
-        // Not wired: d88put's --delete and --rename are not on this branch.
+        // Not wired: the put takes no --delete or --rename yet.
         break;
       default:
         break;
