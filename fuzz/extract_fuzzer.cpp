@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-// Runs the whole catalogue pass on arbitrary bytes taken as an image, in a
-// private folder, and checks afterwards that it wrote nothing but plain files
-// with safe names there, and nothing anywhere else in its root; that every
-// entry whose plan is to be written left its file; and that the d88info
-// report on the image can be written, its JSON form valid JSON.
+// Runs the whole catalogue pass on arbitrary bytes taken as one or two image
+// files (fuzz/fuzz_input.h), in a private folder, and checks afterwards that it
+// wrote nothing but plain files with safe names there, and nothing anywhere
+// else in its root; that every entry whose plan is to be written left its file;
+// and that the d88info report on the image can be written, its JSON form valid
+// JSON.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,12 +16,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "d88/d88image.h"
 #include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/image_mutator.h"
 #include "fuzz/json_check.h"
+#include "fuzz/shapes.h"
 #include "tool/catalogue.h"
 #include "tool/info.h"
+
+const bool d88fuzz::kHarnessTakesEdits = false;
 
 namespace {
 
@@ -91,30 +98,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   if (!ready) std::abort();
 
-  const std::string path = root + "/image.d88";
-  d88fuzz::WriteInput(path, data, size);
+  const d88fuzz::FuzzInput input = d88fuzz::FuzzInput::Parse(data, size);
+  if (d88fuzz::ShapeCounter* shapes = d88fuzz::ShapeCounter::Get()) {
+    shapes->CountRun(input.images);
+  }
+  const std::vector<std::string> paths = d88fuzz::WriteImages(input, root);
   if (chdir(work.c_str()) != 0) std::abort();
   static d88::TextOut listing(stdout);
   static d88::TextOut message_out(stderr);
   static const d88::Messages messages(&message_out, d88::Language::kEnglish,
                                       "d88extract");
-  const bool opened = image->Open(path.c_str());
+  const bool opened = image->Open(paths[0].c_str()) &&
+                      (paths.size() < 2 || image->AddFile(paths[1].c_str()));
   if (opened && image->GetDiskCount() >= 2) {
     d88::ExtractCatalogue(image, d88::ExtractionRequest(),
                           {&listing, &messages});
     CheckVerdictsAgainstFiles(image);
   }
-  const char* paths[] = {path.c_str()};
+  const char* report_paths[] = {paths[0].c_str(), paths.back().c_str()};
   static d88::ImageReport report;
-  d88::BuildImageReport(image, {paths, 1, true}, &report);
+  d88::BuildImageReport(
+      image, {report_paths, static_cast<int32_t>(paths.size()), true}, &report);
   d88::WriteTextReport(report, image, &listing);
   if (opened) CheckJsonReport(report, image);
   std::fflush(stdout);
 
-  const int in_root = ForEachName(root, [](const std::string& name) {
-    if (name != "image.d88" && name != "work") std::abort();
+  const int in_root = ForEachName(root, [&input](const std::string& name) {
+    if (!d88fuzz::IsImageName(name, input) && name != "work") std::abort();
   });
-  if (in_root != 2) std::abort();
+  if (in_root != 1 + static_cast<int>(paths.size())) std::abort();
   ForEachName(work, [](const std::string& name) {
     struct stat info;
     if (!d88::IsSafeFileName(name.c_str()) || name.size() > 9 ||

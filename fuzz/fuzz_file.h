@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// Shared by the fuzz harnesses: each input becomes an image file on disk,
+// Shared by the fuzz harnesses: each input becomes image files on disk,
 // since the reader works on files.
 
 #ifndef FUZZ_FUZZ_FILE_H_
@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
 
 namespace d88fuzz {
 
@@ -41,6 +44,27 @@ inline void WriteInput(const std::string& path, const uint8_t* data,
   if (file == nullptr) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   if (std::fclose(file) != 0) std::abort();
+}
+
+// Writes the input's image files into root: image.d88, and image-b.d88 for a
+// second one, which goes when an input has none. Returns their paths, in
+// order.
+inline std::vector<std::string> WriteImages(const FuzzInput& input,
+                                            const std::string& root) {
+  static const char* const kNames[] = {"/image.d88", "/image-b.d88"};
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < input.images.size() && i < 2; ++i) {
+    paths.push_back(root + kNames[i]);
+    WriteInput(paths.back(), input.images[i].data(), input.images[i].size());
+  }
+  if (paths.size() < 2) unlink((root + kNames[1]).c_str());
+  return paths;
+}
+
+// True for the names WriteImages gives the input's image files.
+inline bool IsImageName(const std::string& name, const FuzzInput& input) {
+  return name == "image.d88" ||
+         (input.images.size() > 1 && name == "image-b.d88");
 }
 
 }  // namespace d88fuzz

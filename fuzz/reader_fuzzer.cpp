@@ -1,27 +1,67 @@
 // SPDX-License-Identifier: MIT
 
-// Drives every reader operation over arbitrary bytes taken as an image: the
-// scan, selection of each disk, the ID listing and sector reads of each track
-// with varied IDs, sizes and capacities, and holds every result to a plain
-// walk from the track's first record that keeps nothing between lookups.
-// Buffers are exactly as large as promised, so AddressSanitizer sees any byte
-// written past them.
+// Drives every reader operation over arbitrary bytes taken as one or two
+// image files (fuzz/fuzz_input.h): the scan, selection of each disk, the ID
+// listing and sector reads of each track with varied IDs, sizes and
+// capacities, and holds every result to a plain walk from the track's first
+// record that keeps nothing between lookups. Buffers are exactly as large as
+// promised, so AddressSanitizer sees any byte written past them.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "d88/d88image.h"
 #include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/image_mutator.h"
+#include "fuzz/shapes.h"
 #include "tests/plain_image.h"
+
+const bool d88fuzz::kHarnessTakesEdits = false;
 
 namespace {
 
 void Check(bool ok) {
   if (!ok) std::abort();
 }
+
+// The plain walks of one or two image files, their disks numbered as the
+// reader numbers them: the first file's, then the second's, 64 in all.
+class PlainFiles {
+ public:
+  explicit PlainFiles(const std::vector<d88fuzz::Bytes>& images) {
+    for (const d88fuzz::Bytes& bytes : images) {
+      files_.emplace_back(bytes.data(), bytes.size());
+    }
+    first_count_ = files_[0].DiskCount();
+    const int32_t second = files_.size() > 1 ? files_[1].DiskCount() : 0;
+    count_ = std::min(64, first_count_ + second);
+  }
+
+  int32_t DiskCount() const { return count_; }
+
+  bool Select(int32_t disk) {
+    for (d88test::PlainImage& file : files_) file.Select(-1);
+    selected_ = nullptr;
+    if (disk < 0 || disk >= count_) return false;
+    const size_t file = disk < first_count_ ? 0 : 1;
+    selected_ = &files_[file];
+    return selected_->Select(file == 0 ? disk : disk - first_count_);
+  }
+
+  // The reads of the selected disk; the reader's harness selects first.
+  const d88test::PlainImage& selected() const { return *selected_; }
+
+ private:
+  std::vector<d88test::PlainImage> files_;
+  int32_t first_count_ = 0;
+  int32_t count_ = 0;
+  d88test::PlainImage* selected_ = nullptr;
+};
 
 void CheckLookup(d88::D88Image* image, const d88test::PlainImage& plain,
                  int32_t track, const uint8_t* id, int32_t r,
@@ -78,10 +118,15 @@ void ExerciseTrack(d88::D88Image* image, const d88test::PlainImage& plain,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static d88::D88Image* image = new d88::D88Image(new d88::ReaderCache());
-  const std::string path = std::string(d88fuzz::PrivateRoot()) + "/image.d88";
-  d88fuzz::WriteInput(path, data, size);
-  Check(image->Open(path.c_str()));
-  d88test::PlainImage plain(data, size);
+  const d88fuzz::FuzzInput input = d88fuzz::FuzzInput::Parse(data, size);
+  if (d88fuzz::ShapeCounter* shapes = d88fuzz::ShapeCounter::Get()) {
+    shapes->CountRun(input.images);
+  }
+  const std::vector<std::string> paths =
+      d88fuzz::WriteImages(input, d88fuzz::PrivateRoot());
+  Check(image->Open(paths[0].c_str()));
+  if (paths.size() > 1) Check(image->AddFile(paths[1].c_str()));
+  PlainFiles plain(input.images);
   const int32_t count = image->GetDiskCount();
   Check(count == plain.DiskCount());
   const uint8_t salt = size > 0 ? data[size / 2] : 0;
@@ -99,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::strlen(image->GetDiskName()) <= 16);
     Check(image->GetMediaType() >= 0 && image->GetMediaType() <= 255);
     for (int32_t track = -1; track <= d88::kTrackCount; ++track) {
-      ExerciseTrack(image, plain, track, static_cast<uint8_t>(salt + track),
-                    last_sector);
+      ExerciseTrack(image, plain.selected(), track,
+                    static_cast<uint8_t>(salt + track), last_sector);
     }
   }
   Check(image->Open(nullptr));
