@@ -41,9 +41,22 @@ void CachedFile::Close() {
   serial_ = 0;
 }
 
-uint32_t CachedFile::BlockSlot(int64_t index) const {
+uint32_t CachedFile::BlockSet(int64_t index) const {
+  constexpr int32_t kSets = FileCache::kBlockCount / FileCache::kBlockWays;
   return static_cast<uint32_t>(index + 17 * static_cast<int64_t>(serial_)) &
-         (FileCache::kBlockCount - 1);
+         (kSets - 1);
+}
+
+const FileCache::Block* CachedFile::FindBlock(int64_t index) {
+  const uint32_t set = BlockSet(index);
+  FileCache::Block* ways = cache_->blocks_[set];
+  for (int32_t way = 0; way < FileCache::kBlockWays; ++way) {
+    if (ways[way].serial == serial_ && ways[way].index == index) {
+      cache_->next_block_victim_[set] = static_cast<uint8_t>(way ^ 1);
+      return &ways[way];
+    }
+  }
+  return nullptr;
 }
 
 void CachedFile::Fill(FileCache::Block* block, int64_t index) {
@@ -58,8 +71,13 @@ void CachedFile::Fill(FileCache::Block* block, int64_t index) {
 }
 
 const FileCache::Block& CachedFile::LoadBlock(int64_t index) {
-  FileCache::Block& block = cache_->blocks_[BlockSlot(index)];
-  if (block.serial != serial_ || block.index != index) Fill(&block, index);
+  const FileCache::Block* found = FindBlock(index);
+  if (found != nullptr) return *found;
+  const uint32_t set = BlockSet(index);
+  const uint8_t way = cache_->next_block_victim_[set];
+  cache_->next_block_victim_[set] = static_cast<uint8_t>(way ^ 1);
+  FileCache::Block& block = cache_->blocks_[set][way];
+  Fill(&block, index);
   return block;
 }
 
@@ -98,13 +116,13 @@ bool CachedFile::ReadRecordHeader(int64_t offset, int64_t step,
       static_cast<int32_t>(offset & (FileCache::kBlockSize - 1));
   const bool in_one_block = start <= FileCache::kBlockSize - kRecordHeaderSize;
   if (in_one_block) {
-    const FileCache::Block& block = cache_->blocks_[BlockSlot(index)];
-    if (block.serial == serial_ && block.index == index) {
-      if (block.length - start < kRecordHeaderSize) {
+    const FileCache::Block* block = FindBlock(index);
+    if (block != nullptr) {
+      if (block->length - start < kRecordHeaderSize) {
         short_read_ = port::Status();  // the file ends here
         return false;
       }
-      *header = DecodeRecordHeader(block.bytes + start);
+      *header = DecodeRecordHeader(block->bytes + start);
       return true;
     }
   }

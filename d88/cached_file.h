@@ -39,6 +39,10 @@ class FileCache {
   // would mostly hold what no walk comes back to, and each block a run
   // fills costs it 64 KiB of fresh memory, which a short run feels.
   static constexpr int32_t kBlockCount = 8;
+  // Two blocks may share a slot number, and the one used less lately gives
+  // way: a block read again and again (the catalogue's) stays while a pass
+  // over the rest of the file goes through the other way.
+  static constexpr int32_t kBlockWays = 2;
   static constexpr int32_t kHeaderSetBits = 15;
   static constexpr int32_t kHeaderWays = 4;
   // Headers closer together than this share a block often enough that
@@ -70,7 +74,8 @@ class FileCache {
   uint32_t NewSerial();
 
   uint32_t last_serial_;
-  Block blocks_[kBlockCount];
+  Block blocks_[kBlockCount / kBlockWays][kBlockWays];
+  uint8_t next_block_victim_[kBlockCount / kBlockWays];
   HeaderSlot headers_[1 << kHeaderSetBits][kHeaderWays];
   uint8_t next_victim_[1 << kHeaderSetBits];
 };
@@ -134,8 +139,12 @@ class CachedFile {
   int32_t GetBlock(int64_t index, const uint8_t** bytes);
 
  private:
-  // The slot that block `index` of this file goes in.
-  uint32_t BlockSlot(int64_t index) const;
+  // The set of slots that block `index` of this file goes in.
+  uint32_t BlockSet(int64_t index) const;
+
+  // Returns block `index` of this file where the cache holds it, else
+  // nullptr. A block found is the last its set gives up.
+  const FileCache::Block* FindBlock(int64_t index);
 
   // Returns the cached block `index` of this file, loading it if need be.
   const FileCache::Block& LoadBlock(int64_t index);

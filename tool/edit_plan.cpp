@@ -83,16 +83,28 @@ bool ReadFileOf(PlannedEdit* edit, const char* name, uint8_t* buffer) {
 }  // namespace
 
 uint64_t DigestOf(const uint8_t* bytes, int32_t size) {
-  uint64_t digest = 0x9E3779B97F4A7C15u;
-  for (int32_t i = 0; i + 8 <= size; i += 8) {
+  auto word_at = [bytes](int32_t i) {
     const uint8_t* p = bytes + i;
-    const uint64_t word = uint64_t{p[0]} | uint64_t{p[1]} << 8 |
-                          uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
-                          uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 |
-                          uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
-    digest = (digest ^ word) * 0xFF51AFD7ED558CCDu;
-    digest ^= digest >> 29;
+    return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16 |
+           uint64_t{p[3]} << 24 | uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 |
+           uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
+  };
+  auto mix = [](uint64_t lane, uint64_t word) {
+    lane = (lane ^ word) * 0xFF51AFD7ED558CCDu;
+    return lane ^ (lane >> 29);
+  };
+  // Four lanes that do not wait for one another: a file is hashed three
+  // times a run, and one chain of multiplies would take four times as long.
+  uint64_t lanes[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu,
+                       0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
+  int32_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int32_t k = 0; k < 4; ++k)
+      lanes[k] = mix(lanes[k], word_at(i + 8 * k));
   }
+  for (; i + 8 <= size; i += 8) lanes[0] = mix(lanes[0], word_at(i));
+  uint64_t digest = static_cast<uint64_t>(size);
+  for (uint64_t lane : lanes) digest = mix(digest, lane);
   return digest;
 }
 
