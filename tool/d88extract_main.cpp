@@ -284,12 +284,8 @@ int Run(int argc, char** argv, bool own_window, d88::Program* program) {
     switch (option) {
       case kHelpOption:
       case kVersionOption:
-        if (option == kHelpOption) {
-          program->WriteHelp(kHelp, kHelpJapanese);
-        } else {
-          out->Ascii("d88extract " D88_VERSION "\n");
-        }
-        return program->FinishOutput() ? 0 : 2;
+        return program->AnswerHelpOrVersion(option == kHelpOption, kHelp,
+                                            kHelpJapanese);
       case kDirectoryOption:
         folder = value;  // the last one given wins
         continue;

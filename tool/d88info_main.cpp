@@ -158,12 +158,8 @@ int main(int argc, char** argv) {
     const int option = line.Next(&value);
     if (option == d88::CommandLine::kEnd) break;
     if (option == kHelpOption || option == kVersionOption) {
-      if (option == kHelpOption) {
-        program.WriteHelp(kHelp, kHelpJapanese);
-      } else {
-        program.out.Ascii("d88info " D88_VERSION "\n");
-      }
-      return program.FinishOutput() ? 0 : 2;
+      return program.AnswerHelpOrVersion(option == kHelpOption, kHelp,
+                                         kHelpJapanese);
     }
     if (option == kTracksOption) {
       tracks = true;

@@ -179,12 +179,8 @@ int main(int argc, char** argv) {
     switch (option) {
       case kHelpOption:
       case kVersionOption:
-        if (option == kHelpOption) {
-          program.WriteHelp(kHelp, kHelpJapanese);
-        } else {
-          program.out.Ascii("d88new " D88_VERSION "\n");
-        }
-        return program.FinishOutput() ? 0 : 2;
+        return program.AnswerHelpOrVersion(option == kHelpOption, kHelp,
+                                           kHelpJapanese);
       case kMediaOption:
         media = d88::FindBlankMedia(value);
         if (media != nullptr) continue;

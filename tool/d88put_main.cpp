@@ -315,12 +315,8 @@ int main(int argc, char** argv) {
     switch (option) {
       case kHelpOption:
       case kVersionOption:
-        if (option == kHelpOption) {
-          program.WriteHelp(kHelp, kHelpJapanese);
-        } else {
-          program.out.Ascii("d88put " D88_VERSION "\n");
-        }
-        return program.FinishOutput() ? 0 : 2;
+        return program.AnswerHelpOrVersion(option == kHelpOption, kHelp,
+                                           kHelpJapanese);
       case kDirectoryOption:
         options.folder = value;  // the last one given wins
         continue;

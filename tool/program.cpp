@@ -65,7 +65,8 @@ Program::Program(int* argc, char*** argv, const char* name)
     : stdout_closed(SetUpProcess(argc, argv)),
       out(stdout),
       err(stderr),
-      messages(&err, UserLanguage(), name) {
+      messages(&err, UserLanguage(), name),
+      name(name) {
   // Once, so that names and text staying code page 932 bytes is no surprise.
   const char* locale = port::UnloadedLocale();
   if (locale != nullptr) {
@@ -185,6 +186,17 @@ void Program::WriteHelp(const char* english, const char* japanese) {
   } else {
     out.Ascii(english);
   }
+}
+
+int Program::AnswerHelpOrVersion(bool help, const char* english,
+                                 const char* japanese) {
+  if (help) {
+    WriteHelp(english, japanese);
+  } else {
+    out.Ascii(name);
+    out.Ascii(" " D88_VERSION "\n");
+  }
+  return FinishOutput() ? 0 : 2;
 }
 
 bool Program::FinishOutput() {

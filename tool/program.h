@@ -46,10 +46,16 @@ struct Program {
   // included, whose terminals seldom show Shift_JIS.
   void WriteHelp(const char* english, const char* japanese);
 
+  // Answers --help (help true) with WriteHelp, or --version with the
+  // program's name and version, and finishes the output. Returns the exit
+  // status: 0, or 2 when the answer could not be written.
+  int AnswerHelpOrVersion(bool help, const char* english, const char* japanese);
+
   bool stdout_closed;
   TextOut out;        // standard output
   TextOut err;        // standard error
   Messages messages;  // to err, named name
+  const char* name;
 };
 
 // Opens the count files at paths as one image, in order: disks are numbered
