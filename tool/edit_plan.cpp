@@ -99,8 +99,9 @@ uint64_t DigestOf(const uint8_t* bytes, int32_t size) {
                        0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
   int32_t i = 0;
   for (; i + 32 <= size; i += 32) {
-    for (int32_t k = 0; k < 4; ++k)
+    for (int32_t k = 0; k < 4; ++k) {
       lanes[k] = mix(lanes[k], word_at(i + 8 * k));
+    }
   }
   for (; i + 8 <= size; i += 8) lanes[0] = mix(lanes[0], word_at(i));
   uint64_t digest = static_cast<uint64_t>(size);
