@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d88/format.h"
+
 namespace d88fuzz {
 
 namespace {
 
 uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(d88::ReadLe32(p));
 }
 
 void AppendLe32(Bytes* bytes, uint32_t value) {

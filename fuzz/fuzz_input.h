@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/catalogue_format.h"
+
 namespace d88fuzz {
 
 using Bytes = std::vector<uint8_t>;
@@ -63,7 +65,7 @@ constexpr uint8_t kByName = 0x80;
 constexpr size_t kEditSize = 16;
 constexpr size_t kEditNameSize = 10;
 constexpr size_t kMaxEdits = 32;
-constexpr int kCatalogueEntries = 118;
+constexpr int kCatalogueEntries = d88::kCatalogueEntryCount;
 
 struct Edit {
   uint8_t kind = 0;  // an EditKind, maybe with kByName

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "d88/format.h"
 #include "fuzz/fuzz_input.h"
+#include "tool/catalogue_format.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
@@ -18,19 +20,29 @@ namespace d88fuzz {
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 0x2B0;
-constexpr int kTrackCount = 164;
-constexpr size_t kMaxDisks = 64;
-constexpr size_t kRecordHeaderSize = 16;
-constexpr size_t kSectorSize = 1024;
+// The layout's sizes in the types the mutator counts bytes with.
+constexpr uint32_t kHeaderSize = d88::kDiskHeaderSize;
+constexpr int kTrackCount = d88::kTrackCount;
+constexpr size_t kMaxDisks = d88::kMaxDisks;
+constexpr size_t kRecordHeaderSize = d88::kRecordHeaderSize;
+constexpr size_t kSectorSize = d88::kFileSectorSize;
 constexpr size_t kSectorRecordSize = kRecordHeaderSize + kSectorSize;
-constexpr size_t kCatalogueEntriesOffset = 160;
-constexpr size_t kEntrySize = 16;
+constexpr size_t kCatalogueEntriesOffset = d88::kCatalogueEntriesOffset;
+constexpr size_t kEntrySize = d88::kCatalogueEntrySize;
 constexpr int kEntriesInFirstSector =
     static_cast<int>((kSectorSize - kCatalogueEntriesOffset) / kEntrySize);
-constexpr int kCatalogueTrack = 1;
-constexpr int kFirstSector = 1;
-constexpr int kLastSector = 5;
+constexpr int kCatalogueTrack = d88::kCatalogueTrack;
+constexpr int kFirstSector = d88::kFirstFileSector;
+constexpr int kLastSector = d88::kLastFileSector;
+// Field offsets, as indexes into the mutator's byte vectors.
+constexpr size_t kDiskSize = d88::kDiskSizeOffset;
+constexpr size_t kTrackTable = d88::kTrackTableOffset;
+constexpr size_t kSectorCount = d88::kSectorCountOffset;
+constexpr size_t kDataLength = d88::kDataLengthOffset;
+constexpr size_t kEntryTrack = d88::kEntryTrackOffset;
+constexpr size_t kEntrySector = d88::kEntrySectorOffset;
+constexpr size_t kEntrySectors = d88::kEntrySizeOffset;
+constexpr size_t kEntryDisk = d88::kEntryDiskOffset;
 // The most records a walk of the mutator lists: enough for any track a
 // mutation builds, and a bound on crafted chains.
 constexpr size_t kMaxWalk = 256;
@@ -41,8 +53,7 @@ constexpr size_t kNowhere = SIZE_MAX;
 constexpr size_t kRoomForGrowth = 40 * 1024;
 
 uint32_t GetLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(d88::ReadLe32(p));
 }
 
 void PutLe32(uint8_t* p, uint32_t value) {
@@ -50,7 +61,7 @@ void PutLe32(uint8_t* p, uint32_t value) {
 }
 
 uint16_t GetLe16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
+  return static_cast<uint16_t>(d88::ReadLe16(p));
 }
 
 void PutLe16(uint8_t* p, uint32_t value) {
@@ -248,12 +259,12 @@ TrackWalk WalkTrack(const Disk& disk, int track) {
     if (position > body.size() || body.size() - position < kRecordHeaderSize)
       break;
     const uint8_t* header = body.data() + position;
-    const size_t length = GetLe16(header + 14);
+    const size_t length = GetLe16(header + kDataLength);
     if (body.size() - position - kRecordHeaderSize < length) break;
     walk.records.push_back(position);
     position += kRecordHeaderSize + length;
     walk.end = position;
-    if (i + 1 == GetLe16(header + 4)) break;
+    if (i + 1 == GetLe16(header + kSectorCount)) break;
   }
   return walk;
 }
@@ -269,8 +280,8 @@ int32_t Locate(const Disk& disk, int track, int c, int h, int r, int n,
     if (position > body.size() || body.size() - position < kRecordHeaderSize)
       return -1;
     const uint8_t* header = body.data() + position;
-    const size_t count = GetLe16(header + 4);
-    const size_t length = GetLe16(header + 14);
+    const size_t count = GetLe16(header + kSectorCount);
+    const size_t length = GetLe16(header + kDataLength);
     if (count == 0) return -1;
     if (header[0] == c && header[1] == h && header[2] == r && header[3] == n) {
       *data = position + kRecordHeaderSize;
@@ -293,8 +304,8 @@ bool LookupWalk(const Disk& disk, int track, std::vector<size_t>* records) {
     if (position > body.size() || body.size() - position < kRecordHeaderSize)
       return false;
     const uint8_t* header = body.data() + position;
-    const size_t count = GetLe16(header + 4);
-    const size_t length = GetLe16(header + 14);
+    const size_t count = GetLe16(header + kSectorCount);
+    const size_t length = GetLe16(header + kDataLength);
     records->push_back(position);
     if (count == 0) return true;
     if (body.size() - position - kRecordHeaderSize < length) return false;
@@ -316,7 +327,7 @@ bool ReadImageFile(const Bytes& bytes, size_t most, ImageFile* file,
          offset + kHeaderSize <= size) {
     offsets.push_back(offset);
     const int32_t field = static_cast<int32_t>(
-        GetLe32(bytes.data() + static_cast<size_t>(offset) + 0x1C));
+        GetLe32(bytes.data() + static_cast<size_t>(offset) + kDiskSize));
     offset += field;
   }
   std::vector<int64_t> starts = offsets;
@@ -331,7 +342,7 @@ bool ReadImageFile(const Bytes& bytes, size_t most, ImageFile* file,
   }
   const int64_t last = starts.back();
   const int32_t last_field = static_cast<int32_t>(
-      GetLe32(bytes.data() + static_cast<size_t>(last) + 0x1C));
+      GetLe32(bytes.data() + static_cast<size_t>(last) + kDiskSize));
   const int64_t end = last_field >= static_cast<int32_t>(kHeaderSize) &&
                               last + last_field <= size
                           ? last + last_field
@@ -347,7 +358,8 @@ bool ReadImageFile(const Bytes& bytes, size_t most, ImageFile* file,
     disk.body.assign(
         bytes.begin() + static_cast<ptrdiff_t>(start + kHeaderSize),
         bytes.begin() + static_cast<ptrdiff_t>(stop));
-    const int32_t field = static_cast<int32_t>(GetLe32(&disk.header[0x1C]));
+    const int32_t field =
+        static_cast<int32_t>(GetLe32(&disk.header[kDiskSize]));
     const int64_t target = starts[i] + field;
     const auto found = std::find(starts.begin(), starts.end(), target);
     if (target == static_cast<int64_t>(stop)) {
@@ -360,7 +372,7 @@ bool ReadImageFile(const Bytes& bytes, size_t most, ImageFile* file,
       disk.raw_size = static_cast<uint32_t>(field);
     }
     for (int t = 0; t < kTrackCount; ++t) {
-      const uint32_t value = GetLe32(&disk.header[0x20 + 4 * t]);
+      const uint32_t value = GetLe32(&disk.header[kTrackTable + 4 * t]);
       TrackEntry& entry = disk.tracks[t];
       if (value == 0) {
         entry = {TrackEntry::kAbsent, 0};
@@ -402,13 +414,13 @@ Bytes WriteImageFile(const ImageFile& file) {
     } else if (disk.size_kind == Disk::kRawSize) {
       size = disk.raw_size;
     }
-    PutLe32(&header[0x1C], size);
+    PutLe32(&header[kDiskSize], size);
     for (int t = 0; t < kTrackCount; ++t) {
       const TrackEntry& entry = disk.tracks[t];
       uint32_t value = entry.value;
       if (entry.kind == TrackEntry::kAbsent) value = 0;
       if (entry.kind == TrackEntry::kAt) value = kHeaderSize + entry.value;
-      PutLe32(&header[0x20 + 4 * t], value);
+      PutLe32(&header[kTrackTable + 4 * t], value);
     }
     bytes.insert(bytes.end(), header.begin(), header.end());
     bytes.insert(bytes.end(), disk.body.begin(), disk.body.end());
@@ -458,7 +470,7 @@ Bytes RecordBytes(int c, int h, int r, int n, size_t count, size_t length,
   record[2] = static_cast<uint8_t>(r);
   record[3] = static_cast<uint8_t>(n);
   PutLe16(&record[4], static_cast<uint32_t>(count));
-  PutLe16(&record[14], static_cast<uint32_t>(length));
+  PutLe16(&record[kDataLength], static_cast<uint32_t>(length));
   for (size_t i = kRecordHeaderSize; i < record.size(); ++i) {
     record[i] = fill >= 0 ? static_cast<uint8_t>(fill) : random->Byte();
   }
@@ -468,7 +480,7 @@ Bytes RecordBytes(int c, int h, int r, int n, size_t count, size_t length,
 // Sets the count of every record the walk lists to count.
 void SetCounts(Disk* disk, const TrackWalk& walk, size_t count) {
   for (size_t position : walk.records) {
-    PutLe16(&disk->body[position + 4], static_cast<uint32_t>(count));
+    PutLe16(&disk->body[position + kSectorCount], static_cast<uint32_t>(count));
   }
 }
 
@@ -596,7 +608,8 @@ class Model {
 std::vector<int> EntriesInUse(const std::vector<EntrySlot>& slots) {
   std::vector<int> used;
   for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].bytes()[14] != 0) used.push_back(static_cast<int>(i));
+    if (slots[i].bytes()[kEntrySectors] != 0)
+      used.push_back(static_cast<int>(i));
   }
   return used;
 }
@@ -705,7 +718,7 @@ class Mutation {
         while (keep < records.size()) {
           const size_t at = records[keep];
           if (at + kRecordHeaderSize > limit) break;
-          const size_t length = GetLe16(&disk->body[at + 14]);
+          const size_t length = GetLe16(&disk->body[at + kDataLength]);
           if (at + kRecordHeaderSize + length > limit) break;
           ++keep;
         }
@@ -715,7 +728,8 @@ class Mutation {
           continue;
         }
         for (size_t k = 0; k < keep; ++k) {
-          PutLe16(&disk->body[records[k] + 4], static_cast<uint32_t>(keep));
+          PutLe16(&disk->body[records[k] + kSectorCount],
+                  static_cast<uint32_t>(keep));
         }
       }
     }
@@ -831,7 +845,8 @@ class Mutation {
       const size_t have = static_cast<size_t>(length);
       if (have < kSectorSize) {
         InsertBytes(disk, data + have, Bytes(kSectorSize - have, 0));
-        PutLe16(&disk->body[data - kRecordHeaderSize + 14], kSectorSize);
+        PutLe16(&disk->body[data - kRecordHeaderSize + kDataLength],
+                kSectorSize);
         overwrite = true;
       }
       // A record whose data runs past the disk's bytes gets them.
@@ -868,11 +883,12 @@ class Mutation {
   // --- The catalogue and its runs ---------------------------------------
 
   bool RunIsWhole(const uint8_t* entry) {
-    const Disk* disk = model_.ScanDisk(entry[15]);
-    if (disk == nullptr || entry[13] < kFirstSector || entry[13] > kLastSector)
+    const Disk* disk = model_.ScanDisk(entry[kEntryDisk]);
+    if (disk == nullptr || entry[kEntrySector] < kFirstSector ||
+        entry[kEntrySector] > kLastSector)
       return false;
-    RunPosition p = {entry[12], entry[13]};
-    for (size_t i = 0; i < entry[14]; ++i) {
+    RunPosition p = {entry[kEntryTrack], entry[kEntrySector]};
+    for (size_t i = 0; i < entry[kEntrySectors]; ++i) {
       if (!SectorIsWhole(*disk, p)) return false;
       p = NextPosition(p);
     }
@@ -896,38 +912,40 @@ class Mutation {
 
   bool MakeEntryReadable(const EntrySlot& slot, int fill) {
     uint8_t* entry = slot.bytes();
-    Disk* disk = model_.ScanDisk(entry[15]);
+    Disk* disk = model_.ScanDisk(entry[kEntryDisk]);
     // A disk whose size hides every track cannot hold the run: another
     // one of the scan does.
     for (int tries = 0;
          tries < 4 && (disk == nullptr || disk->size_limit <= kHeaderSize);
          ++tries) {
-      entry[15] = static_cast<uint8_t>(PickScanDisk());
-      disk = model_.ScanDisk(entry[15]);
+      entry[kEntryDisk] = static_cast<uint8_t>(PickScanDisk());
+      disk = model_.ScanDisk(entry[kEntryDisk]);
     }
     if (disk == nullptr || disk->size_limit <= kHeaderSize) return false;
-    if (entry[13] < kFirstSector || entry[13] > kLastSector) {
-      entry[13] = static_cast<uint8_t>(1 + random_.Below(kLastSector));
+    if (entry[kEntrySector] < kFirstSector ||
+        entry[kEntrySector] > kLastSector) {
+      entry[kEntrySector] =
+          static_cast<uint8_t>(1 + random_.Below(kLastSector));
     }
-    if (entry[12] >= kTrackCount) {
-      entry[12] = static_cast<uint8_t>(PickTrack(disk));
+    if (entry[kEntryTrack] >= kTrackCount) {
+      entry[kEntryTrack] = static_cast<uint8_t>(PickTrack(disk));
     }
-    size_t sectors = entry[14];
+    size_t sectors = entry[kEntrySectors];
     if (sectors == 0) sectors = 1 + random_.Below(7);
     // Sectors already there cost nothing; a run whose missing sectors do
     // not fit the room left ends where they stop fitting.
     const size_t budget = disk->HoldsTracks() ? SectorBudget() : 0;
     size_t missing = 0;
     size_t fits = 0;
-    RunPosition p = {entry[12], entry[13]};
+    RunPosition p = {entry[kEntryTrack], entry[kEntrySector]};
     for (; fits < sectors && p.track < kTrackCount; ++fits) {
       if (!SectorIsWhole(*disk, p) && ++missing > budget) break;
       p = NextPosition(p);
     }
-    entry[14] = static_cast<uint8_t>(fits);
+    entry[kEntrySectors] = static_cast<uint8_t>(fits);
     // The slot's bytes move when sectors go in before them: the entry is
     // written first, then the sectors.
-    p = {entry[12], entry[13]};
+    p = {entry[kEntryTrack], entry[kEntrySector]};
     for (size_t i = 0; i < fits; ++i) {
       EnsureSector(disk, p.track, p.sector, fill, false);
       p = NextPosition(p);
@@ -959,15 +977,16 @@ class Mutation {
     std::vector<EntrySlot> slots = model_.Catalogue();
     if (index < 0 || static_cast<size_t>(index) >= slots.size()) return false;
     const uint8_t* entry = slots[static_cast<size_t>(index)].bytes();
-    Disk* disk = model_.ScanDisk(entry[15]);
+    Disk* disk = model_.ScanDisk(entry[kEntryDisk]);
     if (disk == nullptr) return false;
     if (!after_run) {
       return FreeTrack(random_.OneIn(3) ? model_.ScanDisk(PickScanDisk())
                                         : disk);
     }
-    if (entry[13] < kFirstSector || entry[13] > kLastSector) return false;
-    RunPosition p = {entry[12], entry[13]};
-    for (size_t i = 0; i < entry[14]; ++i) p = NextPosition(p);
+    if (entry[kEntrySector] < kFirstSector || entry[kEntrySector] > kLastSector)
+      return false;
+    RunPosition p = {entry[kEntryTrack], entry[kEntrySector]};
+    for (size_t i = 0; i < entry[kEntrySectors]; ++i) p = NextPosition(p);
     sectors = std::min(sectors, SectorBudget());
     const int fill = PickFreeFill();
     for (size_t i = 0; i < sectors && p.track < kTrackCount; ++i) {
@@ -1002,32 +1021,34 @@ class Mutation {
     const size_t disks = model_.scan().size();
     switch (random_.Below(5)) {
       case 0:  // disk
-        entry[15] = random_.OneIn(4)
-                        ? random_.Byte()
-                        : static_cast<uint8_t>(random_.Among<size_t>(
-                              {0, 1, 2, 3, disks - 1, disks, 63, 64, 255}));
+        entry[kEntryDisk] =
+            random_.OneIn(4)
+                ? random_.Byte()
+                : static_cast<uint8_t>(random_.Among<size_t>(
+                      {0, 1, 2, 3, disks - 1, disks, 63, 64, 255}));
         break;
       case 1: {  // track
-        entry[12] = static_cast<uint8_t>(random_.Among<int>(
-            {PickTrack(model_.ScanDisk(entry[15])), entry[12] + 1,
-             entry[12] - 1, 0, kCatalogueTrack, kTrackCount - 1, kTrackCount,
-             255}));
+        entry[kEntryTrack] = static_cast<uint8_t>(random_.Among<int>(
+            {PickTrack(model_.ScanDisk(entry[kEntryDisk])),
+             entry[kEntryTrack] + 1, entry[kEntryTrack] - 1, 0, kCatalogueTrack,
+             kTrackCount - 1, kTrackCount, 255}));
         if (!used.empty() && random_.OneIn(4)) {
-          entry[12] =
-              slots[static_cast<size_t>(random_.Pick(used))].bytes()[12];
+          entry[kEntryTrack] = slots[static_cast<size_t>(random_.Pick(used))]
+                                   .bytes()[kEntryTrack];
         }
         break;
       }
       case 2:  // sector
-        entry[13] = static_cast<uint8_t>(
+        entry[kEntrySector] = static_cast<uint8_t>(
             random_.Among<int>({1, 2, 3, 4, 5, 0, 6, 255}));
         break;
       case 3: {  // size
-        const int to_end = kLastSector + 1 - entry[13];
-        entry[14] = static_cast<uint8_t>(random_.Among<int>(
+        const int to_end = kLastSector + 1 - entry[kEntrySector];
+        entry[kEntrySectors] = static_cast<uint8_t>(random_.Among<int>(
             {1, 2, to_end, to_end + 1,
-             to_end + static_cast<int>(random_.Below(6)), entry[14] + 1,
-             entry[14] - 1, 0, 255, random_.Byte()}));
+             to_end + static_cast<int>(random_.Below(6)),
+             entry[kEntrySectors] + 1, entry[kEntrySectors] - 1, 0, 255,
+             random_.Byte()}));
         break;
       }
       default:  // the unused bytes
@@ -1097,7 +1118,8 @@ class Mutation {
     if (slots.empty()) return RestoreCatalogue();
     std::vector<int> unused;
     for (size_t i = 0; i < slots.size(); ++i) {
-      if (slots[i].bytes()[14] == 0) unused.push_back(static_cast<int>(i));
+      if (slots[i].bytes()[kEntrySectors] == 0)
+        unused.push_back(static_cast<int>(i));
     }
     if (unused.empty()) return false;
     // Low slots mostly: a catalogue whose entries in use are few and early
@@ -1112,11 +1134,12 @@ class Mutation {
     std::memset(entry, ' ', 9);
     std::memcpy(entry, name.data(), std::min<size_t>(name.size(), 9));
     entry[9] = entry[10] = entry[11] = 0;
-    entry[12] = static_cast<uint8_t>(PickFreshTrack(model_.ScanDisk(disk)));
-    entry[13] = static_cast<uint8_t>(1 + random_.Below(kLastSector));
-    entry[14] =
+    entry[kEntryTrack] =
+        static_cast<uint8_t>(PickFreshTrack(model_.ScanDisk(disk)));
+    entry[kEntrySector] = static_cast<uint8_t>(1 + random_.Below(kLastSector));
+    entry[kEntrySectors] =
         static_cast<uint8_t>(1 + random_.Below(random_.OneIn(3) ? 12 : 4));
-    entry[15] = static_cast<uint8_t>(disk);
+    entry[kEntryDisk] = static_cast<uint8_t>(disk);
     return MakeEntryReadable(slot, -1);
   }
 
@@ -1137,7 +1160,7 @@ class Mutation {
     // reader's number of that repeat is from + 1 for the first file's
     // disks in order.
     uint8_t* entry = slots[static_cast<size_t>(random_.Pick(used))].bytes();
-    entry[15] = static_cast<uint8_t>(
+    entry[kEntryDisk] = static_cast<uint8_t>(
         from + 1 + (random_.OneIn(4) ? from + 1 - disk.link : 0));
     return true;
   }
@@ -1286,7 +1309,7 @@ class Mutation {
     if (random_.OneIn(3)) {
       SetCounts(track.disk, walk, count);
     } else {
-      PutLe16(&track.disk->body[walk.records[index] + 4], count);
+      PutLe16(&track.disk->body[walk.records[index] + kSectorCount], count);
     }
     return true;
   }
@@ -1297,12 +1320,13 @@ class Mutation {
     if (!PickRecord(&picked)) return false;
     auto& [track, walk, index] = picked;
     const size_t position = walk.records[index];
-    const size_t old_length = GetLe16(&track.disk->body[position + 14]);
+    const size_t old_length =
+        GetLe16(&track.disk->body[position + kDataLength]);
     uint32_t length = random_.Among<uint32_t>(
         {0, 128, 256, 512, 1023, 1024, 1025, 2048,
          static_cast<uint32_t>(old_length + 16), random_.Next() & 0xFFFF});
     if (random_.OneIn(2)) {
-      PutLe16(&track.disk->body[position + 14], length);
+      PutLe16(&track.disk->body[position + kDataLength], length);
       return true;
     }
     length = std::min<uint32_t>(length, 4096);
@@ -1315,7 +1339,7 @@ class Mutation {
     } else {
       EraseBytes(track.disk, data + length, old_length - length);
     }
-    PutLe16(&track.disk->body[position + 14], length);
+    PutLe16(&track.disk->body[position + kDataLength], length);
     return true;
   }
 
@@ -1347,7 +1371,7 @@ class Mutation {
     auto& [track, walk, index] = picked;
     const size_t position = walk.records[index];
     const size_t size =
-        kRecordHeaderSize + GetLe16(&track.disk->body[position + 14]);
+        kRecordHeaderSize + GetLe16(&track.disk->body[position + kDataLength]);
     TrackWalk rest = walk;
     rest.records.erase(rest.records.begin() + static_cast<ptrdiff_t>(index));
     if (random_.OneIn(2)) SetCounts(track.disk, rest, rest.records.size());
@@ -1362,14 +1386,14 @@ class Mutation {
     auto& [track, walk, index] = picked;
     const size_t position = walk.records[index];
     const size_t size =
-        kRecordHeaderSize + GetLe16(&track.disk->body[position + 14]);
+        kRecordHeaderSize + GetLe16(&track.disk->body[position + kDataLength]);
     if (size / kSectorRecordSize > SectorBudget()) return false;
     const Bytes copy(
         track.disk->body.begin() + static_cast<ptrdiff_t>(position),
         track.disk->body.begin() + static_cast<ptrdiff_t>(position + size));
     SetCounts(track.disk, walk, walk.records.size() + 1);
     InsertBytes(track.disk, position + size, copy);
-    PutLe16(&track.disk->body[position + size + 4],
+    PutLe16(&track.disk->body[position + size + kSectorCount],
             static_cast<uint32_t>(walk.records.size() + 1));
     return true;
   }

@@ -172,7 +172,7 @@ void AddSoundSeeds(std::vector<std::pair<std::string, Bytes>>* seeds) {
     // Every entry in use, their runs sharing ten sectors; an added file
     // finds no entry.
     std::vector<Entry> entries;
-    for (int i = 0; i < 118; ++i) {
+    for (int i = 0; i < d88fuzz::kCatalogueEntries; ++i) {
       char name[8];
       std::snprintf(name, sizeof name, "F%03d", i);
       entries.push_back({name, 0, 2 + i % 2, 1 + i % 5, 1 + i % 3});

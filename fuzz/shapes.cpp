@@ -13,14 +13,16 @@
 #include <memory>
 #include <string>
 
+#include "d88/format.h"
 #include "tests/plain_image.h"
+#include "tool/catalogue_format.h"
 
 namespace d88fuzz {
 
 namespace {
 
-constexpr int64_t kHeaderSize = 0x2B0;
-constexpr int32_t kSectorSize = 1024;
+constexpr int64_t kHeaderSize = d88::kDiskHeaderSize;
+constexpr int32_t kSectorSize = d88::kFileSectorSize;
 constexpr size_t kCounterBytes = 8 * static_cast<size_t>(Shape::kCount);
 
 // A disk as the reader numbers it: its file, its number there, and the
@@ -32,13 +34,6 @@ struct DiskSpan {
   int64_t end;
 };
 
-int32_t Le32(const uint8_t* p) {
-  const uint32_t value =
-      static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-      static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  return static_cast<int32_t>(value);
-}
-
 std::vector<DiskSpan> ScanDisks(const std::vector<Bytes>& images) {
   std::vector<DiskSpan> disks;
   for (size_t f = 0; f < images.size() && f < 2; ++f) {
@@ -48,8 +43,8 @@ std::vector<DiskSpan> ScanDisks(const std::vector<Bytes>& images) {
     int32_t index = 0;
     while (disks.size() < 64 && offset >= 0 && offset <= 0x7FFFFFFF &&
            offset + kHeaderSize <= size) {
-      const int32_t field =
-          Le32(bytes.data() + static_cast<size_t>(offset) + 0x1C);
+      const int32_t field = d88::ReadLe32(
+          bytes.data() + static_cast<size_t>(offset) + d88::kDiskSizeOffset);
       const int64_t end = offset + std::max<int64_t>(field, kHeaderSize);
       disks.push_back({f, index++, offset, end});
       offset += field;
@@ -108,20 +103,20 @@ void ShapeCounter::CountRun(const std::vector<Bytes>& images) {
   bool whole = true;
   bool spanning = false;
   std::vector<bool> read_from(disks.size(), false);
-  for (int i = 0; i < 118; ++i) {
-    const uint8_t* entry = catalogue + 160 + 16 * i;
-    const int32_t total = entry[14] * kSectorSize;
+  for (int i = 0; i < d88::kCatalogueEntryCount; ++i) {
+    const uint8_t* entry = d88::CatalogueEntryBytes(catalogue, i);
+    const int32_t total = entry[d88::kEntrySizeOffset] * kSectorSize;
     if (total == 0) continue;
     ++in_use;
-    const size_t disk = entry[15];
+    const size_t disk = entry[d88::kEntryDiskOffset];
     if (disk >= disks.size()) {
       whole = false;
       continue;
     }
     d88test::PlainImage& image = *plain[disks[disk].file];
     image.Select(disks[disk].index);
-    const int32_t track = entry[12];
-    const int32_t sector = entry[13];
+    const int32_t track = entry[d88::kEntryTrackOffset];
+    const int32_t sector = entry[d88::kEntrySectorOffset];
     const int32_t got = image.ReadSectors(track, track / 2, track % 2, sector,
                                           3, buffer.data(), total, 1, 5, &stop);
     if (got < total) whole = false;
