@@ -143,7 +143,6 @@ function openFiles(given) {
 }
 
 function open(files) {
-  forgetHistory();
   clearResults();
   notes = [];
   if (files.length > 2) {
@@ -155,12 +154,10 @@ function open(files) {
   send({ type: 'open', files }, 'Reading the image');
 }
 
-function forgetHistory() {
-  history = { position: 0, saved: 0, labels: [] };
-}
-
+// Forgets the image shown and its history of edits.
 function clearResults() {
   state = null;
+  history = { position: 0, saved: 0, labels: [] };
   for (const id of ['disks-section', 'catalogue-section', 'messages-section',
                     'listing-section', 'preview-section', 'alert', 'left-out']) {
     $(id).hidden = true;
@@ -258,7 +255,9 @@ function showReport(message) {
       : `The image cannot be opened: ${message.error.trim()}`]);
     return;
   }
-  showDisks(report, order, reason, message.reason === 'edited' ? previous.report : null);
+  // After an edit, what changed is marked against the report before it.
+  const before = message.reason === 'edited' ? previous.report : null;
+  showDisks(report, order, reason, before);
   if (report.disk_count < 2) {
     say('');
     showTooFewDisks(report, order, sizes);
@@ -267,7 +266,7 @@ function showReport(message) {
   if (message.readError !== null) {
     showAlert([`Part of the image could not be read: ${message.readError}.`]);
   }
-  showCatalogue(report, message.reason === 'edited' ? previous.report : null);
+  showCatalogue(report, before);
   say('Extracting the files…');
 }
 
@@ -703,7 +702,7 @@ function startRename(entry, row) {
   const input = element('input', { type: 'text', class: 'rename-input', spellcheck: 'false',
     autocomplete: 'off', 'aria-label': `New name for entry ${entry.index}` });
   input.value = CONTROL_OR_BAD.test(entry.name) ? '' : entry.name;
-  const hint = element('span', { class: 'note rename-hint' }, 'Enter renames, Escape cancels.');
+  const hint = renameHint();
   const finish = () => {
     holder.replaceChildren(...shown);
     row.querySelector('button.rename')?.focus();
@@ -737,6 +736,10 @@ function startRename(entry, row) {
 }
 
 // What d88put refused, beside the row being renamed.
+function renameHint() {
+  return element('span', { class: 'note rename-hint' }, 'Enter renames, Escape cancels.');
+}
+
 function showRenameRefusal(index, reason) {
   const holder = document.querySelector(`#catalogue tr[data-entry="${index}"] td.name`);
   const input = holder?.querySelector('input.rename-input');
@@ -746,7 +749,7 @@ function showRenameRefusal(index, reason) {
   holder.querySelector('.refusal')?.remove();
   holder.querySelector('.rename-hint')?.remove();
   holder.append(element('span', { class: 'refusal', role: 'alert' }, text),
-                element('span', { class: 'note rename-hint' }, 'Enter renames, Escape cancels.'));
+                renameHint());
   input.focus();
 }
 
@@ -1126,7 +1129,6 @@ $('save-image').addEventListener('click', () => send({ type: 'save' }, 'Saving t
 $('new-image').addEventListener('click', () => {
   if (busy || !mayDiscard()) return;
   const media = $('new-media').value;
-  forgetHistory();
   clearResults();
   notes = [`Made a new ${media} image, new.d88, with d88new.`];
   send({ type: 'new', media }, 'Making a new image');
@@ -1142,7 +1144,6 @@ function stop() {
   worker.terminate();
   startWorker();
   setBusy(false);
-  forgetHistory();
   clearResults();
 }
 

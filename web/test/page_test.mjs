@@ -129,6 +129,17 @@ async function idle(page) {
                              null, { timeout: 60000 });
 }
 
+// Drops files ([name, text] pairs) on the element selector names, as a
+// file manager does.
+async function dropFiles(page, selector, files) {
+  const transfer = await page.evaluateHandle((given) => {
+    const data = new DataTransfer();
+    for (const [name, text] of given) data.items.add(new File([text], name));
+    return data;
+  }, files);
+  await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
+}
+
 async function download(page, click) {
   const [saved] = await Promise.all([page.waitForEvent('download'), click()]);
   const path = join(scratch, `download-${Date.now()}-${Math.random()}`);
@@ -893,12 +904,7 @@ test('rows whose name is refused or shared cannot be replaced, and say why', asy
   assert.deepEqual(await off(9), [true, 'Replace is off: entry 10 gives the same file; rename it first.']);
   assert.deepEqual(await off(10), [true, 'Replace is off: entry 9 gives the same file; rename it first.']);
   // A file dropped on such a row is refused, not added.
-  const transfer = await page.evaluateHandle(() => {
-    const data = new DataTransfer();
-    data.items.add(new File(['x'], 'X.TXT'));
-    return data;
-  });
-  await page.dispatchEvent('#catalogue tr[data-entry="7"]', 'drop', { dataTransfer: transfer });
+  await dropFiles(page, '#catalogue tr[data-entry="7"]', [['X.TXT', 'x']]);
   assert.equal(await page.textContent('#alert'), 'The file of entry 7 cannot be replaced: ' +
                'd88extract refuses its name (begins with \'.\'); rename it first.');
   assert.equal(await page.getAttribute('body', 'aria-busy'), 'false');
@@ -936,12 +942,7 @@ test('names of files added are composed (NFC), and dropped files are added or op
   // Dropped on the page, a file not named as an image is added; dropped on a
   // row, it replaces that entry's file.
   const drop = async (selector, files) => {
-    const transfer = await page.evaluateHandle((given) => {
-      const data = new DataTransfer();
-      for (const [name, text] of given) data.items.add(new File([text], name));
-      return data;
-    }, files);
-    await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
+    await dropFiles(page, selector, files);
     await idle(page);
   };
   await drop('#drop', [['DROPPED', 'Dropped here.\n']]);
