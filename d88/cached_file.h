@@ -43,6 +43,7 @@ class FileCache {
   // way: a block read again and again (the catalogue's) stays while a pass
   // over the rest of the file goes through the other way.
   static constexpr int32_t kBlockWays = 2;
+  static_assert(kBlockWays == 2, "the victim of a set is its other way");
   static constexpr int32_t kHeaderSetBits = 15;
   static constexpr int32_t kHeaderWays = 4;
   // Headers closer together than this share a block often enough that

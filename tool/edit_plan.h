@@ -312,8 +312,8 @@ class EditPlan {
 
 // A digest of the size bytes at bytes, size a multiple of 8: what the plan
 // read of a file and what the commit reads of it again must agree. (A
-// multiply-and-rotate hash: it tells a changed file from its earlier reading
-// and guards against no adversary.)
+// multiply-and-xorshift hash: it tells a changed file from its earlier
+// reading and guards against no adversary.)
 uint64_t DigestOf(const uint8_t* bytes, int32_t size);
 
 // Reads up to size bytes of the host file name in the current folder into
