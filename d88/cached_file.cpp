@@ -28,12 +28,21 @@ uint32_t FileCache::NewSerial() {
 port::Status CachedFile::Open(const char* path, FileCache* cache) {
   Close();
   const port::Status status = file_.Open(path);
-  if (!status.ok()) return status;
+  if (status.ok()) Begin(cache);
+  return status;
+}
+
+void CachedFile::Adopt(port::File* file, FileCache* cache) {
+  Close();
+  file_.Adopt(file);
+  Begin(cache);
+}
+
+void CachedFile::Begin(FileCache* cache) {
   cache_ = cache;
   serial_ = cache->NewSerial();
   blocks_loaded_ = 0;
   short_read_ = port::Status();
-  return status;
 }
 
 void CachedFile::Close() {

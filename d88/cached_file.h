@@ -96,6 +96,10 @@ class CachedFile {
   // Requires cache to outlive the open file.
   port::Status Open(const char* path, FileCache* cache);
 
+  // As Open, reading the file that file holds open (a regular file) and
+  // leaving file closed.
+  void Adopt(port::File* file, FileCache* cache);
+
   // Closes the file if one is open; what the cache holds of it is never
   // served again.
   void Close();
@@ -140,6 +144,10 @@ class CachedFile {
   int32_t GetBlock(int64_t index, const uint8_t** bytes);
 
  private:
+  // Starts reading a file just opened through cache, with nothing of it
+  // read yet.
+  void Begin(FileCache* cache);
+
   // The set of slots that block `index` of this file goes in.
   uint32_t BlockSet(int64_t index) const;
 

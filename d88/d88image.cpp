@@ -64,6 +64,17 @@ bool D88Image::Open(const char* path) {
     if (had_file) ClearSelection();
     return false;
   }
+  return ScanFirstFile();
+}
+
+bool D88Image::OpenFile(port::File* file) {
+  CloseFiles();
+  files_[0].Adopt(file, &cache_->files);
+  failure_ = port::Status();
+  return ScanFirstFile();
+}
+
+bool D88Image::ScanFirstFile() {
   ClearSelection();
   const int32_t earlier_count = disk_count_;
   disk_count_ = 0;
@@ -82,6 +93,14 @@ bool D88Image::AddFile(const char* path) {
   CachedFile& file = slots_used_ < kMaxDisks ? files_[slots_used_] : spare;
   failure_ = file.Open(path, &cache_->files);
   if (!failure_.ok()) return false;
+  return ScanFile(slots_used_, &file);
+}
+
+bool D88Image::AddOpenFile(port::File* opened) {
+  CachedFile spare;
+  CachedFile& file = slots_used_ < kMaxDisks ? files_[slots_used_] : spare;
+  file.Adopt(opened, &cache_->files);
+  failure_ = port::Status();
   return ScanFile(slots_used_, &file);
 }
 

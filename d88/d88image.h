@@ -105,6 +105,12 @@ class D88Image {
   // image files join.
   bool AddFile(const char* path);
 
+  // As Open and AddFile with a path, reading the file that file holds open
+  // (a regular file, port/held_file.h) and leaving file closed: a run that
+  // will replace the image reads the very file it holds.
+  bool OpenFile(port::File* file);
+  bool AddOpenFile(port::File* file);
+
   // Why the latest Open or AddFile failed, or why the latest read of a
   // sector or header that fell short did: success where the file simply
   // ends.
@@ -227,6 +233,10 @@ class D88Image {
  private:
   void ClearSelection();
   void CloseFiles();
+
+  // Finds the disks of the file just opened in files_[0], in place of any
+  // found before.
+  bool ScanFirstFile();
 
   // Finds the disks of the file just opened in files_[slot], slot up to
   // kMaxDisks (the disks are all found), and keeps it if it holds any.

@@ -118,6 +118,29 @@ class File {
   // Host: sets *identity to the open file's identity.
   Status GetIdentity(FileIdentity* identity) const;
 
+  // Host: fills *info for the open file, as GetFileInfo does for a path.
+  Status GetInfo(FileInfo* info) const;
+
+  // Host: closes any earlier file, then opens path for reading as a file
+  // that a run will replace, and fills *info for it: a path that names no
+  // regular file is refused (kNotRegularFile), without waiting where it
+  // names a FIFO. With lock, also takes this process's exclusive lock on
+  // the file without waiting: where another process holds one, fails with
+  // a status IsLockedElsewhere recognises, holding nothing. The lock ends
+  // when the file is closed, or with the process, however it ends; it
+  // keeps out only the programs that take it (POSIX: flock, which network
+  // file systems may not share between machines; Windows: LockFileEx on a
+  // byte far past the end, so that reads are not blocked), not writers
+  // that take none. WASI runs one program at a time in its host's files:
+  // nothing is locked there.
+  Status OpenForReplacing(const char* path, bool lock, FileInfo* info);
+
+  // Host: closes any earlier copy, then opens in *copy a further handle on
+  // this open file, reading what it reads; a lock stays with this one.
+  // Fails with a status IsNotSupported recognises where the host has no
+  // such handles (WASI).
+  Status Duplicate(File* copy) const;
+
   // Host: makes what was written to the file last on the disk (fsync,
   // FlushFileBuffers), so that a rename after it never leaves a name on an
   // empty or half-written file after a power cut. Builds that turn syncing
@@ -158,6 +181,11 @@ Status RenameWithoutReplacing(const char* from, const char* to);
 // with the file system's reason where it has no hard links.
 Status LinkFile(const char* existing, const char* link);
 
+// Host: true when status says that the file system gives no file a second
+// name (vfat, exFAT), across file systems or past a limit, where a copy
+// does what a link cannot.
+bool IsNoHardLink(const Status& status);
+
 // Host: sets *identity to the identity of the file at path, following
 // symbolic links.
 Status GetFileIdentity(const char* path, FileIdentity* identity);
@@ -168,9 +196,25 @@ Status GetFileInfo(const char* path, FileInfo* info);
 
 // Host: success when this process may replace the file at path with a
 // changed copy: its permissions allow writing (a file with no write bit is
-// refused also to the superuser, since a rename would get past the mark)
-// and this user may open it for writing.
+// refused also to the superuser, since a rename would get past the mark),
+// this user may open it for writing, and CheckReplaceable says so.
 Status CheckWritable(const char* path);
+
+// Success when a rename by this process can put another file in place of
+// the one at path: it is no folder (kIsFolder), and not another user's in a
+// folder that lets only a file's owner remove it (POSIX's sticky bit, as on
+// /tmp: kStickyFolder).
+Status CheckReplaceable(const char* path);
+
+namespace internal {
+// Host: kStickyFolder where the folder of path lets only the owner of the
+// file at path (info) remove it, and this process may not; success on
+// hosts with no such folders (Windows, WASI).
+Status CheckOwnerMayReplace(const char* path, const FileInfo& info);
+}  // namespace internal
+
+// Host: true when path is a symbolic link whose target does not exist.
+bool IsDanglingLink(const char* path);
 
 // Host: fills resolved (size bytes) with the absolute path of the file that
 // path finally names, every symbolic link followed, in the form the file
@@ -207,12 +251,37 @@ bool IsAlreadyExists(const Status& status);
 // Host: true when status says that nothing of the name exists.
 bool IsNotFound(const Status& status);
 
+// Host: true when status says that another process holds the lock that
+// File::OpenForReplacing takes.
+bool IsLockedElsewhere(const Status& status);
+
+// Host: true when status says that the host has no such call.
+bool IsNotSupported(const Status& status);
+
+// Host: true when status says that another program holds the file open in
+// a way that keeps it from being replaced (Windows' sharing violation).
+bool IsInUseElsewhere(const Status& status);
+
+// Host: true when a rename can replace a file that this process holds
+// open (POSIX, WASI); false where a handle keeps it in place (Windows), so
+// that the handle must be closed first.
+bool RenameReplacesOpenFiles();
+
 // Host: the status of operation failing on a path longer than the host
 // takes (ENAMETOOLONG on POSIX).
 Status PathTooLong(Operation operation);
 
 // Host: a number for this process, to keep temporary names apart.
 uint32_t ProcessNumber();
+
+// Host: waits for about milliseconds.
+void Wait(int32_t milliseconds);
+
+// For tests: where the environment's D88_TEST_PAUSE is "POINT:FILE" and
+// POINT is point, makes FILE, holding ProcessNumber() in decimal, and waits
+// until it is gone (a minute at most), so that a test can act while a run
+// stands at that point; nothing otherwise.
+void PauseForTesting(const char* point);
 
 // Host: sets the process up for writing files, once, before the first: a
 // write past a file-size limit fails and is reported rather than ending the
@@ -228,9 +297,9 @@ void SetUpFileWriting();
 void HoldInterruptions(bool hold);
 
 // How many files an interruption can remove: d88put holds a copy of each
-// image file (64 at most) and, while renaming, a second name of each for a
-// backup; a few more for the rest.
-constexpr int kInterruptSlots = 2 * 64 + 8;
+// image file (64 at most) and, while renaming, a further name of each old
+// file and of each older backup, to put back; a few more for the rest.
+constexpr int kInterruptSlots = 3 * 64 + 8;
 
 // Host: names the file that an interruption removes from now on in slot
 // (0 to kInterruptSlots - 1); null for none. The path (shorter than

@@ -43,17 +43,9 @@ constexpr bool kSyncToDisk = D88_SYNC_TO_DISK != 0;
 // Set by FailHardLinksForTesting.
 bool fail_hard_links = false;
 
-// True when status says that the file system gives no file a second name
-// (vfat and exFAT say EPERM), across file systems or past a limit, where a
-// copy does what a link cannot.
-bool IsNoHardLink(const Status& status) {
-  for (const int error : {EPERM, ENOTSUP, EOPNOTSUPP, EXDEV, EMLINK, ENOSYS}) {
-    if (status.Is(Status::Source::kErrno, static_cast<uint32_t>(error))) {
-      return true;
-    }
-  }
-  return false;
-}
+}  // namespace
+
+namespace internal {
 
 void FillInfo(const struct stat& stat_info, FileInfo* info) {
   info->kind = KindOf(stat_info);
@@ -70,10 +62,6 @@ void FillInfo(const struct stat& stat_info, FileInfo* info) {
       static_cast<uint64_t>(stat_info.st_ctim.tv_sec) * 1000000000u +
       static_cast<uint64_t>(stat_info.st_ctim.tv_nsec));
 }
-
-}  // namespace
-
-namespace internal {
 
 Status AdoptDescriptor(int fd, intptr_t* handle, FileKind* kind) {
   struct stat info;
@@ -169,6 +157,42 @@ Status File::WriteSomeAt(int64_t offset, const uint8_t* data, int32_t size,
   }
 }
 
+Status File::GetInfo(FileInfo* info) const {
+  struct stat stat_info;
+  if (fstat(static_cast<int>(handle_), &stat_info) != 0) {
+    return Errno(Operation::kInspect);
+  }
+  internal::FillInfo(stat_info, info);
+  return Status();
+}
+
+Status File::OpenForReplacing(const char* path, bool lock, FileInfo* info) {
+  Close();
+  int fd = -1;
+  // Non-blocking, so that a FIFO put at path meanwhile cannot hold the run
+  // up; it is refused below, as anything but a regular file is.
+  do {
+    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Errno(Operation::kOpen);
+  struct stat stat_info;
+  Status status;
+  if (fstat(fd, &stat_info) != 0) {
+    status = Errno(Operation::kOpen);
+  } else if (!S_ISREG(stat_info.st_mode)) {
+    status = Status::Own(Operation::kOpen, OwnReason::kNotRegularFile);
+  } else if (lock) {
+    status = internal::LockDescriptor(fd);
+  }
+  if (!status.ok()) {
+    close(fd);
+    return status;
+  }
+  internal::FillInfo(stat_info, info);
+  handle_ = fd;
+  return Status();
+}
+
 Status File::GetIdentity(FileIdentity* identity) const {
   struct stat info;
   if (fstat(static_cast<int>(handle_), &info) != 0) {
@@ -199,24 +223,14 @@ Status LinkFile(const char* existing, const char* link_path) {
 
 void FailHardLinksForTesting(bool fail) { fail_hard_links = fail; }
 
-Status TemporaryFile::PutInPlaceKeepingBackup(const char* target,
-                                              const char* backup) {
-  D88_CHECK(slot_ >= 0 && !file_.IsOpen());
-  // The old file takes a second name beside it, which then replaces an
-  // older backup in one step: target is never without a file, and the
-  // second name is removed on interruption until it is the backup.
-  TemporaryFile old_name;
-  Status status = old_name.TakeName(target, Take::kLink, target);
-  if (status.ok()) {
-    status = RenameReplacing(old_name.path_, backup);
-    // Gone when renamed; still there when backup was already a name of the
-    // old file, which a rename leaves as it is.
-    old_name.Discard();
+bool IsNoHardLink(const Status& status) {
+  // vfat and exFAT say EPERM.
+  for (const int error : {EPERM, ENOTSUP, EOPNOTSUPP, EXDEV, EMLINK, ENOSYS}) {
+    if (status.Is(Status::Source::kErrno, static_cast<uint32_t>(error))) {
+      return true;
+    }
   }
-  // No second name here, or none on the backup's file system: a copy.
-  if (IsNoHardLink(status)) status = CopyToBackup(target, backup);
-  if (!status.ok()) return status;
-  return PutInPlace(target, Placement::kReplace);
+  return false;
 }
 
 Status GetFileIdentity(const char* path, FileIdentity* identity) {
@@ -267,9 +281,31 @@ Status File::SetSize(int64_t size) {
 Status GetFileInfo(const char* path, FileInfo* info) {
   struct stat stat_info;
   if (stat(path, &stat_info) != 0) return Errno(Operation::kInspect);
-  FillInfo(stat_info, info);
+  internal::FillInfo(stat_info, info);
   return Status();
 }
+
+bool IsDanglingLink(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 && S_ISLNK(info.st_mode) &&
+         stat(path, &info) != 0 && errno == ENOENT;
+}
+
+bool IsLockedElsewhere(const Status& status) {
+  return status.Is(Status::Source::kErrno, EWOULDBLOCK) ||
+         status.Is(Status::Source::kErrno, EAGAIN);
+}
+
+bool IsNotSupported(const Status& status) {
+  return status.Is(Status::Source::kErrno, ENOTSUP) ||
+         status.Is(Status::Source::kErrno, EOPNOTSUPP) ||
+         status.Is(Status::Source::kErrno, ENOSYS);
+}
+
+// Nothing keeps a name from being taken over while a descriptor is open.
+bool IsInUseElsewhere(const Status&) { return false; }
+
+bool RenameReplacesOpenFiles() { return true; }
 
 bool IsNotFound(const Status& status) {
   return status.Is(Status::Source::kErrno, ENOENT) ||

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +101,33 @@ Status RenameWithoutReplacing(const char* from, const char* to) {
 
 uint32_t ProcessNumber() { return static_cast<uint32_t>(getpid()); }
 
+void Wait(int32_t milliseconds) {
+  struct timespec time = {milliseconds / 1000,
+                          static_cast<long>(milliseconds % 1000) * 1000000};
+  nanosleep(&time, nullptr);
+}
+
+namespace internal {
+
+// flock rather than fcntl's locks, which end when the process closes any
+// descriptor of the file, however it got it.
+Status LockDescriptor(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Status();
+    if (errno != EINTR) return Errno(Operation::kOpen);
+  }
+}
+
+}  // namespace internal
+
+Status File::Duplicate(File* copy) const {
+  copy->Close();
+  const int fd = fcntl(static_cast<int>(handle_), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Errno(Operation::kOpen);
+  copy->handle_ = fd;
+  return Status();
+}
+
 void SetUpFileWriting() {
   // A file-size limit then fails the write with EFBIG instead of killing the
   // process with the temporary file still there.
@@ -166,8 +195,39 @@ Status CheckWritable(const char* path) {
   if (!status.ok()) return status;
   if (info.read_only)
     return Status::Own(Operation::kOpen, OwnReason::kReadOnly);
-  return access(path, W_OK) == 0 ? Status() : Errno(Operation::kOpen);
+  if (access(path, W_OK) != 0) return Errno(Operation::kOpen);
+  return CheckReplaceable(path);
 }
+
+namespace internal {
+
+Status CheckOwnerMayReplace(const char* path, const FileInfo& info) {
+  // The folder the name lies in, which a rename changes.
+  char folder[kMaxPath];
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::strcpy(folder, ".");
+  } else {
+    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length >= sizeof folder) {
+      return Status::FromErrno(Operation::kInspect, ENAMETOOLONG);
+    }
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+  }
+  struct stat holder;
+  if (stat(folder, &holder) != 0) return Errno(Operation::kInspect);
+  // A sticky folder (/tmp) lets a name be taken over only by the owner of
+  // the file or of the folder; the superuser may anyway.
+  const uid_t user = geteuid();
+  if ((holder.st_mode & S_ISVTX) != 0 && user != 0 && info.owner != user &&
+      holder.st_uid != user) {
+    return Status::Own(Operation::kRename, OwnReason::kStickyFolder);
+  }
+  return Status();
+}
+
+}  // namespace internal
 
 Status ResolvePath(const char* path, char* resolved, size_t size) {
   char full[PATH_MAX];

@@ -6,6 +6,7 @@
 // nothing to do.
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "port/file.h"
+#include "port/file_descriptor.h"
 
 namespace port {
 
@@ -86,6 +88,12 @@ uint32_t ProcessNumber() {
   return number;
 }
 
+void Wait(int32_t milliseconds) {
+  struct timespec time = {milliseconds / 1000,
+                          static_cast<long>(milliseconds % 1000) * 1000000};
+  nanosleep(&time, nullptr);
+}
+
 // WASI delivers no signals: a run its host stops ends at once, with nothing
 // run on the way out, and a write past a size limit fails as any write does.
 void SetUpFileWriting() {}
@@ -97,9 +105,25 @@ bool RemoveOnInterrupt(int, const char*) { return true; }
 // A module's files have no permissions of their own to keep or to check.
 Status File::SetPermissionsOf(const FileInfo&) { return Status(); }
 
-Status CheckWritable(const char* path) {
-  FileInfo info;
-  return GetFileInfo(path, &info);
+Status CheckWritable(const char* path) { return CheckReplaceable(path); }
+
+// No folder keeps a name from being taken over by its owner's files alone.
+Status internal::CheckOwnerMayReplace(const char*, const FileInfo&) {
+  return Status();
+}
+
+namespace internal {
+
+// One program runs at a time in a module's host files: no other run can
+// edit an image meanwhile.
+Status LockDescriptor(int) { return Status(); }
+
+}  // namespace internal
+
+// Without dup, a further handle on an open file cannot be had.
+Status File::Duplicate(File* copy) const {
+  copy->Close();
+  return Status::FromErrno(Operation::kOpen, ENOTSUP);
 }
 
 // The C library offers no realpath: the path is walked name by name from the

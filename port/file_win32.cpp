@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 
 #include "port/check.h"
 #include "port/file.h"
@@ -21,7 +22,6 @@ Status LastError(Operation operation) {
 // Room for a path in UTF-16.
 wchar_t wide_path[kMaxWideText];
 wchar_t wide_other_path[kMaxWideText];
-wchar_t wide_backup_path[kMaxWideText];
 
 // Fills wide with path; false (with the reason in *status) when it cannot.
 bool WidePath(const char* path, wchar_t* wide, Operation operation,
@@ -75,6 +75,52 @@ HANDLE OpenToInspect(const char* path, Status* status) {
   return handle;
 }
 
+// Set by FailHardLinksForTesting.
+bool fail_hard_links = false;
+
+// Fills *info for the open handle.
+Status InfoOf(HANDLE handle, FileInfo* info) {
+  BY_HANDLE_FILE_INFORMATION by_handle;
+  if (!GetFileInformationByHandle(handle, &by_handle)) {
+    return LastError(Operation::kInspect);
+  }
+  *info = {};
+  info->kind = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? FileKind::kFolder
+                   : KindOf(handle);
+  info->regular = info->kind == FileKind::kPositional;
+  info->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(by_handle.nFileSizeHigh) << 32) |
+      by_handle.nFileSizeLow);
+  info->identity = {by_handle.dwVolumeSerialNumber,
+                    (static_cast<uint64_t>(by_handle.nFileIndexHigh) << 32) |
+                        by_handle.nFileIndexLow};
+  info->read_only = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  // The change time, which every change of the file's data or names moves,
+  // where the file system keeps one; else the last write time.
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic,
+                                   sizeof basic) &&
+      basic.ChangeTime.QuadPart != 0) {
+    info->change_stamp = basic.ChangeTime.QuadPart;
+  } else {
+    info->change_stamp = static_cast<int64_t>(
+        (static_cast<uint64_t>(by_handle.ftLastWriteTime.dwHighDateTime)
+         << 32) |
+        by_handle.ftLastWriteTime.dwLowDateTime);
+  }
+  return Status();
+}
+
+// Opens path (in wide_path) for reading, shared as fopen shares it, so
+// that a file another program holds open can still be read, and for
+// deletion, so that a reader keeps no program from replacing it meanwhile.
+HANDLE OpenSharedForReading(const wchar_t* path) {
+  return CreateFileW(path, GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 Status IdentityOf(HANDLE handle, FileIdentity* identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) {
@@ -92,11 +138,7 @@ Status File::OpenForReading(const char* path, FileKind* kind) {
   Close();
   Status status;
   if (!WidePath(path, wide_path, Operation::kOpen, &status)) return status;
-  // Sharing as fopen does, so that an image another program holds open can
-  // still be read.
-  const HANDLE handle =
-      CreateFileW(wide_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = OpenSharedForReading(wide_path);
   if (handle == INVALID_HANDLE_VALUE) {
     status = LastError(Operation::kOpen);
     // A folder cannot be opened without backup semantics: say what it is.
@@ -227,6 +269,52 @@ Status File::GetIdentity(FileIdentity* identity) const {
   return IdentityOf(reinterpret_cast<HANDLE>(handle_), identity);
 }
 
+Status File::GetInfo(FileInfo* info) const {
+  return InfoOf(reinterpret_cast<HANDLE>(handle_), info);
+}
+
+Status File::OpenForReplacing(const char* path, bool lock, FileInfo* info) {
+  Close();
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kOpen, &status)) return status;
+  const HANDLE handle = OpenSharedForReading(wide_path);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kOpen);
+  status = InfoOf(handle, info);
+  if (status.ok() && !info->regular) {
+    status = Status::Own(Operation::kOpen, OwnReason::kNotRegularFile);
+  }
+  if (status.ok() && lock) {
+    // One byte far past any end a file has: a second locker is refused,
+    // while reads anywhere in the file go on.
+    OVERLAPPED at = {};
+    const uint64_t offset = (uint64_t{1} << 63) - 2;
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                    0, 1, 0, &at)) {
+      status = LastError(Operation::kOpen);
+    }
+  }
+  if (!status.ok()) {
+    CloseHandle(handle);
+    return status;
+  }
+  handle_ = reinterpret_cast<intptr_t>(handle);
+  return Status();
+}
+
+Status File::Duplicate(File* copy) const {
+  copy->Close();
+  HANDLE handle = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(handle_),
+                       GetCurrentProcess(), &handle, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return LastError(Operation::kOpen);
+  }
+  copy->handle_ = reinterpret_cast<intptr_t>(handle);
+  return Status();
+}
+
 Status File::Sync() {
   if (!kSyncToDisk) return Status();
   return FlushFileBuffers(reinterpret_cast<HANDLE>(handle_))
@@ -278,6 +366,9 @@ Status RenameWithoutReplacing(const char* from, const char* to) {
 }
 
 Status LinkFile(const char* existing, const char* link) {
+  if (fail_hard_links) {
+    return Status::FromSystem(Operation::kLink, ERROR_NOT_SUPPORTED);
+  }
   Status status;
   if (!WidePath(existing, wide_path, Operation::kLink, &status) ||
       !WidePath(link, wide_other_path, Operation::kLink, &status)) {
@@ -288,28 +379,15 @@ Status LinkFile(const char* existing, const char* link) {
              : LastError(Operation::kLink);
 }
 
-// ReplaceFileW keeps the backup itself, on every file system.
-void FailHardLinksForTesting(bool) {}
+void FailHardLinksForTesting(bool fail) { fail_hard_links = fail; }
 
-Status TemporaryFile::PutInPlaceKeepingBackup(const char* target,
-                                              const char* backup) {
-  D88_CHECK(slot_ >= 0 && !file_.IsOpen());
-  Status status;
-  if (!WidePath(target, wide_path, Operation::kRename, &status) ||
-      !WidePath(path_, wide_other_path, Operation::kRename, &status) ||
-      !WidePath(backup, wide_backup_path, Operation::kRename, &status)) {
-    return status;
+bool IsNoHardLink(const Status& status) {
+  // FAT and exFAT say the call is no function of theirs.
+  for (const DWORD error : {ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED,
+                            ERROR_NOT_SAME_DEVICE, ERROR_TOO_MANY_LINKS}) {
+    if (status.Is(Status::Source::kSystem, error)) return true;
   }
-  // The old file becomes the backup, replacing an older one, and the new
-  // one takes its name. Its data is on the disk already (Close with
-  // Sync::kYes flushes it): ReplaceFileW's write-through flag is documented
-  // as unsupported.
-  if (!ReplaceFileW(wide_path, wide_other_path, wide_backup_path,
-                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    return LastError(Operation::kRename);
-  }
-  Release();
-  return Status();
+  return false;
 }
 
 Status GetFileIdentity(const char* path, FileIdentity* identity) {
@@ -329,29 +407,9 @@ Status GetFileInfo(const char* path, FileInfo* info) {
   Status status;
   const HANDLE handle = OpenToInspect(path, &status);
   if (handle == INVALID_HANDLE_VALUE) return status;
-  BY_HANDLE_FILE_INFORMATION by_handle;
-  if (!GetFileInformationByHandle(handle, &by_handle)) {
-    status = LastError(Operation::kInspect);
-    CloseHandle(handle);
-    return status;
-  }
-  *info = {};
-  info->kind = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                   ? FileKind::kFolder
-                   : KindOf(handle);
-  info->regular = info->kind == FileKind::kPositional;
-  info->size = static_cast<int64_t>(
-      (static_cast<uint64_t>(by_handle.nFileSizeHigh) << 32) |
-      by_handle.nFileSizeLow);
-  info->identity = {by_handle.dwVolumeSerialNumber,
-                    (static_cast<uint64_t>(by_handle.nFileIndexHigh) << 32) |
-                        by_handle.nFileIndexLow};
-  info->read_only = (by_handle.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  info->change_stamp = static_cast<int64_t>(
-      (static_cast<uint64_t>(by_handle.ftLastWriteTime.dwHighDateTime) << 32) |
-      by_handle.ftLastWriteTime.dwLowDateTime);
+  status = InfoOf(handle, info);
   CloseHandle(handle);
-  return Status();
+  return status;
 }
 
 Status CheckWritable(const char* path) {
@@ -367,7 +425,29 @@ Status CheckWritable(const char* path) {
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError(Operation::kOpen);
   CloseHandle(handle);
+  return CheckReplaceable(path);
+}
+
+// No folder of Windows keeps a name from being taken over by its owner's
+// files alone.
+Status internal::CheckOwnerMayReplace(const char*, const FileInfo&) {
   return Status();
+}
+
+bool IsDanglingLink(const char* path) {
+  Status status;
+  if (!WidePath(path, wide_path, Operation::kInspect, &status)) return false;
+  const DWORD attributes = GetFileAttributesW(wide_path);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  const HANDLE handle = OpenToInspect(path, &status);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return false;
+  }
+  return IsNotFound(status);
 }
 
 Status ResolvePath(const char* path, char* resolved, size_t size) {
@@ -429,12 +509,31 @@ Status PathTooLong(Operation operation) {
   return Status::FromSystem(operation, ERROR_FILENAME_EXCED_RANGE);
 }
 
+bool IsLockedElsewhere(const Status& status) {
+  return status.Is(Status::Source::kSystem, ERROR_LOCK_VIOLATION);
+}
+
+bool IsNotSupported(const Status& status) {
+  return status.Is(Status::Source::kSystem, ERROR_NOT_SUPPORTED) ||
+         status.Is(Status::Source::kSystem, ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+bool IsInUseElsewhere(const Status& status) {
+  return status.Is(Status::Source::kSystem, ERROR_SHARING_VIOLATION);
+}
+
+// MoveFileExW fails over a file that any handle holds open, even one
+// shared for deletion.
+bool RenameReplacesOpenFiles() { return false; }
+
 bool IsAlreadyExists(const Status& status) {
   return status.Is(Status::Source::kSystem, ERROR_FILE_EXISTS) ||
          status.Is(Status::Source::kSystem, ERROR_ALREADY_EXISTS);
 }
 
 uint32_t ProcessNumber() { return GetCurrentProcessId(); }
+
+void Wait(int32_t milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 void SetUpFileWriting() { SetConsoleCtrlHandler(RemoveOnControl, TRUE); }
 

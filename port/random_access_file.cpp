@@ -49,6 +49,11 @@ Status RandomAccessFile::Open(const char* path) {
   return Status();
 }
 
+void RandomAccessFile::Adopt(File* file) {
+  Close();
+  file_.Swap(file);
+}
+
 void RandomAccessFile::Close() {
   file_.Close();
   stream_.Close();

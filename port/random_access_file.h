@@ -28,6 +28,10 @@ class RandomAccessFile {
   // Returns the reason, with no file open, when it cannot be opened.
   Status Open(const char* path);
 
+  // Closes any earlier file, then takes over file, open for reading at
+  // positions (a regular file), which is left closed.
+  void Adopt(File* file);
+
   void Close();
 
   bool IsOpen() const { return file_.IsOpen(); }

@@ -59,6 +59,13 @@ const char* OwnReasonText(uint32_t code) {
       return "Not a regular file";
     case OwnReason::kTooManyTemporaryFiles:
       return "Too many temporary files at once";
+    case OwnReason::kStickyFolder:
+      return "Another user's file in a folder where only its owner may "
+             "replace it";
+    case OwnReason::kDanglingLink:
+      return "A symbolic link to nothing";
+    case OwnReason::kHeldElsewhere:
+      return "Another run is editing the file";
   }
   return "Unknown reason";
 }

@@ -43,6 +43,11 @@ enum class OwnReason : uint32_t {
   kReadOnly,            // the file's permissions allow no writing
   kNotRegularFile,      // standard input, a pipe, a device: no file to replace
   kTooManyTemporaryFiles,  // every slot for a temporary file is taken
+  kStickyFolder,   // another user's file in a folder that lets only a file's
+                   // owner remove it
+  kDanglingLink,   // a symbolic link whose target does not exist
+  kHeldElsewhere,  // another run holds the file locked, or keeps putting
+                   // new files in its place
 };
 
 class Status {

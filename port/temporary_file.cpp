@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// The parts of TemporaryFile every host shares; keeping a backup is the
-// host's own (file_descriptor.cpp, file_win32.cpp).
+// TemporaryFile, on the host calls of port/file.h.
 
 #include "port/temporary_file.h"
 
@@ -134,17 +133,25 @@ void TemporaryFile::Discard() {
   Release();
 }
 
-Status TemporaryFile::CopyToBackup(const char* target, const char* backup) {
+void TemporaryFile::Abandon() {
+  if (slot_ < 0) return;
+  file_.Close();
+  Release();
+}
+
+Status TemporaryFile::KeepBeside(const char* existing) {
+  Status status = TakeName(existing, Take::kLink, existing);
+  if (!IsNoHardLink(status)) return status;
+  // No second name here: a copy, which lasts as well.
   File original;
   FileKind kind = FileKind::kPositional;
   FileInfo info;
-  Status status = original.OpenForReading(target, &kind);
-  if (status.ok()) status = GetFileInfo(target, &info);
-  TemporaryFile copy;
-  if (status.ok()) status = copy.CreateBeside(backup);
+  status = original.OpenForReading(existing, &kind);
+  if (status.ok()) status = original.GetInfo(&info);
+  if (status.ok()) status = CreateBeside(existing);
   // As far as the file system keeps permissions at all: vfat keeps few, and
-  // a backup is no worse for lacking them.
-  if (status.ok()) (void)copy.file()->SetPermissionsOf(info);
+  // a kept file is no worse for lacking them.
+  if (status.ok()) (void)file_.SetPermissionsOf(info);
   int64_t size = 0;
   while (status.ok()) {
     int32_t got = 0;
@@ -152,13 +159,13 @@ Status TemporaryFile::CopyToBackup(const char* target, const char* backup) {
     if (!status.ok() || got == 0) break;
     // Zeros are not written: a sparse image stays sparse.
     if (!IsAllZero(copy_chunk, got)) {
-      status = copy.file()->WriteAllAt(size, copy_chunk, got);
+      status = file_.WriteAllAt(size, copy_chunk, got);
     }
     size += got;
   }
-  if (status.ok()) status = copy.file()->SetSize(size);
-  if (status.ok()) status = copy.Close(Sync::kYes);
-  if (status.ok()) status = copy.PutInPlace(backup, Placement::kReplace);
+  if (status.ok()) status = file_.SetSize(size);
+  if (status.ok()) status = Close(Sync::kYes);
+  if (!status.ok()) Discard();
   return status;
 }
 

@@ -79,18 +79,22 @@ class TemporaryFile {
   // with SyncFolderOf(target). Requires IsHeld().
   Status PutInPlace(const char* target, Placement placement);
 
-  // As PutInPlace(target, Placement::kReplace), keeping the file that was
-  // at target under the name backup, replacing an older file of that name,
-  // so that no moment exists without either target or backup, and an
-  // interruption leaves no extra file. Where the file system has no hard
-  // links (vfat, exFAT), the old file is copied to backup first, as a new
-  // file synced to the disk. Requires IsHeld(), a closed file, and a
-  // regular file at target.
-  Status PutInPlaceKeepingBackup(const char* target, const char* backup);
+  // Gives the file at existing a further name beside it, held as this
+  // object's and removed on interruption or Discard, so that the file
+  // outlives a rename that takes the name existing: where the file system
+  // has no hard links (vfat, exFAT), a copy of it instead, synced to the
+  // disk, with its permissions as far as the file system keeps them. The
+  // held file is closed. Returns the reason on failure, holding nothing.
+  // Requires nothing to be held.
+  Status KeepBeside(const char* existing);
 
   // Closes the file if open, removes it and frees its slot; nothing when
   // nothing is held.
   void Discard();
+
+  // Closes the file if open and frees its slot, leaving it where it is: for
+  // a file that must outlive the run.
+  void Abandon();
 
  private:
   // How a fresh name is taken.
@@ -106,10 +110,6 @@ class TemporaryFile {
   // Forgets the name: frees its slot. The file must be gone or in place.
   void Release();
 
-  // Copies the regular file at target to a new file beside backup, synced,
-  // and renames the copy over backup.
-  static Status CopyToBackup(const char* target, const char* backup);
-
   File file_;
   int slot_ = -1;
   // Left as it is until a name is taken: a program holds many, in static
@@ -119,8 +119,7 @@ class TemporaryFile {
 
 // Host: makes every hard link the facility tries fail as on a file system
 // that has none (vfat, exFAT), so that tests reach the copy that stands in
-// for one; false restores them. Nothing on Windows, which keeps backups
-// without links.
+// for one; false restores them.
 void FailHardLinksForTesting(bool fail);
 
 }  // namespace port

@@ -2,7 +2,8 @@
 
 // Broken and crafted images against the built d88extract: whatever an image
 // holds, the tool lists what it can, writes only plain files into its own
-// folder, and exits normally.
+// folder, and exits normally; and against d88put, whose plan (-n) refuses
+// what its run refuses.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,53 @@ TEST(HostileTest, NamesNeverLeaveTheFolder) {
   EXPECT_EQ(ws.Files(),
             (std::vector<std::string>{"\x01\x1B[2J\x7F", "\x83\x5C\x81\x5C"}));
   EXPECT_TRUE(ws.NothingOutsideWork());
+}
+
+// An image whose entry BIG has the catalogue's two sectors as its run: an
+// edit that changes the catalogue would change BIG's file too.
+Bytes CatalogueInARun() {
+  std::vector<Entry> entries = Entries();
+  entries[1] = {"BIG", 0, 1, 1, 2};
+  Disks d;
+  d.a = DiskBuilder("A");
+  AddCatalogueTrack(&d.a, CatalogueBytes(entries));
+  d.a.AddFileTrack(2, 0);
+  return Concat({d.a.Build(), d.b.Build()});
+}
+
+TEST(HostileTest, APlanRefusesWhatItsRunRefuses) {
+  std::vector<Case> cases = Cases();
+  cases.push_back({"the catalogue in a run", CatalogueInARun, kBoth});
+  const std::vector<std::vector<std::string>> edits = {
+      {"--delete=FIRST"}, {"--rename=FIRST/RENAMED"}, {"--add=NEW"}, {}};
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& edit : edits) {
+      SCOPED_TRACE(c.what + " " + ::testing::PrintToString(edit));
+      Workspace ws;
+      const Bytes image = c.image();
+      ASSERT_TRUE(WriteBytes(ws.work() + "/NEW", Bytes(100, 1)));
+      ASSERT_TRUE(WriteBytes(ws.work() + "/FIRST", Bytes(3000, 2)));
+      std::vector<std::string> planned = {"-n"};
+      planned.insert(planned.end(), edit.begin(), edit.end());
+      const RunResult plan = ws.Run("d88put", image, planned, InEnglish());
+      const RunResult run = ws.Run("d88put", image, edit, InEnglish());
+      EXPECT_EQ(plan.status, run.status) << run.err;
+      EXPECT_EQ(plan.err, run.err);
+      if (run.status != 0) {
+        EXPECT_EQ(ReadBytes(ws.root() + "/image.d88"), image);
+      }
+    }
+  }
+  Workspace ws;
+  const RunResult refused =
+      ws.Run("d88put", CatalogueInARun(), {"--delete=FIRST"}, InEnglish());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find(
+                Lines("d88put: FIRST: cannot delete: the catalogue lies in "
+                      "the run of entry 1 (BIG), which would read otherwise\n"
+                      "d88put: 1 edit(s) refused; nothing written\n")),
+            std::string::npos)
+      << refused.err;
 }
 
 }  // namespace

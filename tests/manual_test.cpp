@@ -174,6 +174,16 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kRenameNoSlash:
     case MessageId::kTooManyEdits:
       return {"d88put"};
+    case MessageId::kHeldElsewhere:
+    case MessageId::kChangedDuringRun:
+    case MessageId::kPutBack:
+    case MessageId::kInUseElsewhere:
+      return {"d88put", "d88new"};
+    case MessageId::kBackupClash:
+    case MessageId::kBackupRefused:
+    case MessageId::kCannotPut:
+    case MessageId::kCatalogueInRun:
+      return {"d88put"};
     case MessageId::kNewUsage:
     case MessageId::kNewBadMedia:
     case MessageId::kNewBadTracks:
@@ -238,6 +248,9 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kOwnReadOnly:
     case MessageId::kOwnNotRegularFile:
     case MessageId::kOwnTooManyTemporaryFiles:
+    case MessageId::kOwnStickyFolder:
+    case MessageId::kOwnDanglingLink:
+    case MessageId::kOwnHeldElsewhere:
     case MessageId::kOwnUnknown:
     case MessageId::kOpOpen:
     case MessageId::kOpCreate:

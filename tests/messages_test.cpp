@@ -392,6 +392,44 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        "つのイメージが合っていません.",
        "prog: a.d88 was replaced but a.d88 was not: the two images do not "
        "match"},
+      {MessageId::kHeldElsewhere,
+       {A::User("a.d88")},
+       "prog: a.d88: ほかの実行が編集中です. 何も書き込んでいません.",
+       "prog: a.d88: another run is editing it; nothing written"},
+      {MessageId::kChangedDuringRun,
+       {A::User("a.d88")},
+       "prog: a.d88 は実行中に変更されました. 何も書き込んでいません.",
+       "prog: a.d88 changed during the run; nothing written"},
+      {MessageId::kPutBack,
+       {A::User("b.d88")},
+       "prog: b.d88 は実行前のままです. 何も書き込んでいません.",
+       "prog: b.d88 is as it was before the run; nothing written"},
+      {MessageId::kInUseElsewhere,
+       {A::User("a.d88")},
+       "prog: ほかのプログラムが a.d88 を開いているため、何も書き込んでいませ"
+       "ん.",
+       "prog: another program has a.d88 open; nothing written"},
+      {MessageId::kBackupClash,
+       {A::User("a.d88"), A::User("a.d88~")},
+       "prog: a.d88: バックアップ a.d88~ "
+       "がこの実行で使うファイルを置き換えてしまうため、何も書き込んでいませ"
+       "ん.",
+       "prog: a.d88: its backup a.d88~ would replace a file of this run; "
+       "nothing written"},
+      {MessageId::kBackupRefused,
+       {A::User("a.d88~"), A::Reason(kMissing)},
+       "prog: a.d88~: ここにバックアップを置けません: No such file or "
+       "directory. 何も書き込んでいません.",
+       "prog: a.d88~: cannot keep a backup there: No such file or directory; "
+       "nothing written"},
+      {MessageId::kCannotPut, {}, "書き戻せません", "cannot put it back"},
+      {MessageId::kCatalogueInRun,
+       {A::Name(kData), A::Message(MessageId::kCannotDelete), A::Number(3),
+        A::Name("BIG")},
+       "prog: データ: 削除できません: カタログがエントリ 3 (BIG) "
+       "のデータの中にあり、その読み込み結果が変わってしまいます.",
+       "prog: データ: cannot delete: the catalogue lies in the run of entry 3 "
+       "(BIG), which would read otherwise"},
       {MessageId::kCannotAdd, {}, "追加できません", "cannot add"},
       {MessageId::kCannotDelete, {}, "削除できません", "cannot delete"},
       {MessageId::kCannotRename, {}, "名前を変更できません", "cannot rename"},
@@ -698,6 +736,19 @@ TEST(MessagesTest, EveryMessageInEveryLanguage) {
        {},
        "一時ファイルが多すぎます",
        "Too many temporary files at once"},
+      {MessageId::kOwnStickyFolder,
+       {},
+       "ほかのユーザーのファイルで、所有者しか置き換えられないフォルダにあり"
+       "ます",
+       "Another user's file in a folder where only its owner may replace it"},
+      {MessageId::kOwnDanglingLink,
+       {},
+       "どこも指していないシンボリックリンクです",
+       "A symbolic link to nothing"},
+      {MessageId::kOwnHeldElsewhere,
+       {},
+       "ほかの実行が編集中のファイルです",
+       "Another run is editing the file"},
       {MessageId::kOwnUnknown, {}, "不明な理由です", "Unknown reason"},
       {MessageId::kOpOpen, {}, "オープンできません", "cannot open"},
       {MessageId::kOpCreate, {}, "作成できません", "cannot create"},
@@ -791,6 +842,11 @@ TEST(MessagesTest, TheTableWordsThePortLayersReasons) {
       {OwnReason::kReadOnly, "読み取り専用のファイルです"},
       {OwnReason::kNotRegularFile, "通常のファイルではありません"},
       {OwnReason::kTooManyTemporaryFiles, "一時ファイルが多すぎます"},
+      {OwnReason::kStickyFolder,
+       "ほかのユーザーのファイルで、所有者しか置き換えられないフォルダにあり"
+       "ます"},
+      {OwnReason::kDanglingLink, "どこも指していないシンボリックリンクです"},
+      {OwnReason::kHeldElsewhere, "ほかの実行が編集中のファイルです"},
   };
   for (const auto& c : reasons) {
     const Status status = Status::Own(Operation::kCreate, c.reason);

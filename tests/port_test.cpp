@@ -2,8 +2,8 @@
 
 // The port layer on this host: reasons as values, image files read at
 // positions (streams copied only as far as reads reach), temporary files
-// put in place with or without a backup, whole files written in place,
-// renames that never replace, and file identities.
+// put in place, several at once with backups, all or none, whole files
+// written in place, renames that never replace, and file identities.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +22,7 @@
 #include "port/file.h"
 #include "port/output_file.h"
 #include "port/random_access_file.h"
+#include "port/replacement.h"
 #include "port/status.h"
 #include "port/temporary_file.h"
 #include "tests/test_support.h"
@@ -312,10 +313,22 @@ TEST_F(TemporaryFileTest, AFailureSaysItsOwnReason) {
   EXPECT_TRUE(temporary.CreateBeside("OUT").ok());
 }
 
+class ReplacementTest : public OutputFileTest {
+ protected:
+  // The files of the folder and what each holds.
+  std::vector<std::pair<std::string, Bytes>> Contents() const {
+    std::vector<std::pair<std::string, Bytes>> contents;
+    for (const std::string& name : d88test::ListDir(dir_.path())) {
+      contents.push_back({name, d88test::ReadBytes(dir_.File(name))});
+    }
+    return contents;
+  }
+};
+
 // The old file is kept as the backup, replacing an older one, whether the
 // file system links it there or it is copied, permissions and all; nothing
 // else is left.
-TEST_F(TemporaryFileTest, ABackupKeepsTheOldFile) {
+TEST_F(ReplacementTest, ABackupKeepsTheOldFile) {
   // Over two of the copy's chunks, zeros between them.
   Bytes large = Counting(200000);
   std::fill(large.begin() + 60000, large.begin() + 140000, 0);
@@ -324,7 +337,6 @@ TEST_F(TemporaryFileTest, ABackupKeepsTheOldFile) {
     d88test::TempDir dir;
     d88test::CurrentFolder in(dir.path());
     FailHardLinksForTesting(!links);
-    ASSERT_EQ(mkdir("old", 0755), 0);
     ASSERT_TRUE(d88test::WriteBytes(dir.File("IMG"), large));
     ASSERT_EQ(chmod("IMG", 0640), 0);
     for (int round = 0; round < 2; ++round) {
@@ -334,18 +346,22 @@ TEST_F(TemporaryFileTest, ABackupKeepsTheOldFile) {
       ASSERT_TRUE(GetFileIdentity("IMG", &old_file).ok());
       TemporaryFile temporary;
       WriteHeld(&temporary, "IMG", next);
-      ASSERT_TRUE(temporary.PutInPlaceKeepingBackup("IMG", "old/IMG.bak").ok());
+      Replacement replacement;
+      ASSERT_TRUE(replacement.Add(&temporary, "IMG", Placement::kReplace,
+                                  "IMG~"));
+      Replacement::Failure failure;
+      ASSERT_TRUE(replacement.Prepare(&failure).ok());
+      ASSERT_TRUE(replacement.Commit(&failure).ok());
+      replacement.Finish();
       EXPECT_FALSE(temporary.IsHeld());
       EXPECT_EQ(d88test::ReadBytes(dir.File("IMG")), next);
-      EXPECT_EQ(d88test::ReadBytes(dir.File("old/IMG.bak")), before);
-      ASSERT_TRUE(GetFileIdentity("old/IMG.bak", &backup).ok());
+      EXPECT_EQ(d88test::ReadBytes(dir.File("IMG~")), before);
+      ASSERT_TRUE(GetFileIdentity("IMG~", &backup).ok());
       EXPECT_EQ(backup == old_file, links);
       EXPECT_EQ(d88test::ListDir(dir.path()),
-                (std::vector<std::string>{"IMG", "old"}));
-      EXPECT_EQ(d88test::ListDir(dir.File("old")),
-                std::vector<std::string>{"IMG.bak"});
+                (std::vector<std::string>{"IMG", "IMG~"}));
       FileInfo info;
-      ASSERT_TRUE(GetFileInfo("old/IMG.bak", &info).ok());
+      ASSERT_TRUE(GetFileInfo("IMG~", &info).ok());
       if (round == 0) {
         EXPECT_EQ(info.permissions, 0640u);
       }
@@ -354,25 +370,82 @@ TEST_F(TemporaryFileTest, ABackupKeepsTheOldFile) {
   FailHardLinksForTesting(false);
 }
 
-TEST_F(TemporaryFileTest, ABackupOfAMissingFileChangesNothing) {
+// A backup that is already a further name of the old file stays one; a
+// target that is not there has nothing to keep.
+TEST_F(ReplacementTest, ABackupOfALinkOrOfNothing) {
   ASSERT_TRUE(d88test::WriteBytes(dir_.File("IMG"), {1}));
-  // A backup that is already a second name of the old file stays one.
-  ASSERT_EQ(link("IMG", "IMG.bak"), 0);
-  TemporaryFile temporary;
-  WriteHeld(&temporary, "IMG", {2});
-  ASSERT_TRUE(temporary.PutInPlaceKeepingBackup("IMG", "IMG.bak").ok());
-  EXPECT_EQ(d88test::ReadBytes(dir_.File("IMG")), Bytes{2});
-  EXPECT_EQ(d88test::ReadBytes(dir_.File("IMG.bak")), Bytes{1});
-  for (const bool links : {true, false}) {
-    FailHardLinksForTesting(!links);
-    WriteHeld(&temporary, "NONE", {3});
-    EXPECT_FALSE(temporary.PutInPlaceKeepingBackup("NONE", "NONE.bak").ok());
-    EXPECT_TRUE(temporary.IsHeld());
-    temporary.Discard();
+  ASSERT_EQ(link("IMG", "IMG~"), 0);
+  TemporaryFile first, second;
+  WriteHeld(&first, "IMG", {2});
+  WriteHeld(&second, "NEW", {3});
+  Replacement replacement;
+  replacement.Add(&first, "IMG", Placement::kReplace, "IMG~");
+  replacement.Add(&second, "NEW", Placement::kKeep, "NEW~");
+  Replacement::Failure failure;
+  ASSERT_TRUE(replacement.Prepare(&failure).ok());
+  ASSERT_TRUE(replacement.Commit(&failure).ok());
+  replacement.Finish();
+  EXPECT_EQ(Contents(), (std::vector<std::pair<std::string, Bytes>>{
+                            {"IMG", {2}}, {"IMG~", {1}}, {"NEW", {3}}}));
+}
+
+// Where a step fails, every step done is put back: the targets and the
+// backups are as they were, the older backups too, and nothing else is
+// left; with or without hard links.
+TEST_F(ReplacementTest, AFailedStepPutsEveryStepBack) {
+  struct Case {
+    const char* what;
+    const char* second_target;
+    const char* second_backup;
+  } cases[] = {
+      // The second target appeared meanwhile, and is kept.
+      {"target", "TAKEN", nullptr},
+      // The second backup cannot be made: its folder is missing.
+      {"backup", "B", "missing/B~"},
+  };
+  for (const Case& c : cases) {
+    for (const bool links : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (links ? " linked" : " copied"));
+      d88test::TempDir dir;
+      d88test::CurrentFolder in(dir.path());
+      FailHardLinksForTesting(!links);
+      ASSERT_TRUE(d88test::WriteBytes(dir.File("A"), {1}));
+      ASSERT_TRUE(d88test::WriteBytes(dir.File("A~"), {2}));
+      ASSERT_TRUE(d88test::WriteBytes(dir.File("B"), {3}));
+      ASSERT_TRUE(d88test::WriteBytes(dir.File("TAKEN"), {4}));
+      const std::vector<std::string> names = d88test::ListDir(dir.path());
+      std::vector<Bytes> before;
+      for (const std::string& name : names) {
+        before.push_back(d88test::ReadBytes(dir.File(name)));
+      }
+      TemporaryFile first, second;
+      WriteHeld(&first, "A", {5});
+      WriteHeld(&second, c.second_target, {6});
+      Replacement replacement;
+      replacement.Add(&first, "A", Placement::kReplace, "A~");
+      replacement.Add(&second, c.second_target,
+                      c.second_backup == nullptr ? Placement::kKeep
+                                                 : Placement::kReplace,
+                      c.second_backup);
+      Replacement::Failure failure;
+      ASSERT_TRUE(replacement.Prepare(&failure).ok());
+      EXPECT_FALSE(replacement.Commit(&failure).ok());
+      EXPECT_EQ(failure.file, 1);
+      EXPECT_EQ(failure.at_backup, c.second_backup != nullptr);
+      EXPECT_TRUE(failure.put_back);
+      EXPECT_EQ(replacement.placed_before_failure(),
+                c.second_backup != nullptr ? 2 : 1);
+      replacement.Finish();
+      first.Discard();
+      second.Discard();
+      EXPECT_EQ(d88test::ListDir(dir.path()), names);
+      for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(d88test::ReadBytes(dir.File(names[i])), before[i])
+            << names[i];
+      }
+    }
   }
   FailHardLinksForTesting(false);
-  EXPECT_EQ(d88test::ListDir(dir_.path()),
-            (std::vector<std::string>{"IMG", "IMG.bak"}));
 }
 
 // An interruption removes every file held, open or closed, and none that

@@ -956,9 +956,20 @@ TEST_F(PutTest, NewNamesFollowTheRulesOfAdd) {
       {".hidden", "the name begins with '.', which d88extract refuses"},
       {"TAB\tX", "the name holds a control character"},
       {"", "the name is empty"},
+      // In the C locale a name is its bytes, which must be code page 932
+      // text: a lone lead byte, a byte no character begins with.
+      {"ABCDEFGH\x83", "the name has no Shift_JIS spelling"},
+      {"AB\xFD" "C", "the name has no Shift_JIS spelling"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Arguments reach a Windows program, and one under Node's WASI, as
+    // Unicode, which these are not.
+    if ((GetToolSetup().windows || GetToolSetup().wasi) &&
+        std::any_of(c.name.begin(), c.name.end(),
+                    [](char ch) { return (ch & 0x80) != 0; })) {
+      continue;
+    }
     PutRun t;
     t.Start({Disks().Image()});
     const RunResult run = t.Put({"--rename=SAME/" + c.name});

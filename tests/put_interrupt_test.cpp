@@ -26,9 +26,9 @@ namespace {
 
 // The calls at which a put is stopped; reads are sampled.
 const char* const kCalls[] = {
-    "openat",     "write",  "pwrite64", "fsync", "ftruncate",
-    "fchmod",     "rename", "unlink",   "close", "rt_sigprocmask",
-    "newfstatat", "read",   "pread64"};
+    "openat", "write",  "pwrite64",   "fsync", "ftruncate",
+    "fchmod", "rename", "unlink",     "close", "rt_sigprocmask",
+    "link",   "flock",  "newfstatat", "read",  "pread64"};
 constexpr int kMostPerCall = 40;
 
 // The call a line of strace's log is about: "pread64(5, ..." gives pread64.
@@ -77,16 +77,25 @@ class Scene {
     WriteBytes(dir_.File("work/SAME"), Bytes(2048, 0x53));
   }
 
-  std::string Command(const std::string& strace) const {
-    return "cd '" + dir_.path() + "' && " + Put(strace) + " >/dev/null 2>&1";
+  std::string Command(const std::string& strace,
+                      const std::string& program = "d88put",
+                      const std::string& args = "-C work") const {
+    return "cd '" + dir_.path() + "' && " + Put(strace, program, args) +
+           " >/dev/null 2>&1";
   }
 
-  // The put under strace, to run in the scene's folder.
-  static std::string Put(const std::string& strace) {
+  // The program (the put) under strace, to run in the scene's folder.
+  static std::string Put(const std::string& strace,
+                         const std::string& program = "d88put",
+                         const std::string& args = "-C work") {
     // LeakSanitizer cannot work under ptrace: a sanitizer build would fail
     // for that alone. Messages in English, for the checks of what they say.
     return "LC_ALL= LC_CTYPE=C LC_MESSAGES=en ASAN_OPTIONS=detect_leaks=0 " +
-           strace + " '" + ToolPath("d88put") + "' -C work A.d88 B.d88";
+           strace + " '" + ToolPath(program) + "' " + args + " A.d88 B.d88";
+  }
+
+  void Write(const char* name, const Bytes& bytes) const {
+    WriteBytes(dir_.File(name), bytes);
   }
 
   Bytes Image(const char* name) const { return ReadBytes(dir_.File(name)); }
@@ -107,14 +116,18 @@ class Scene {
   TempDir dir_;
 };
 
-// Counts how often a put makes each of calls.
-std::map<std::string, int> CountCalls(const std::vector<std::string>& calls) {
+// Counts how often a put (or program with args) makes each of calls.
+std::map<std::string, int> CountCalls(const std::vector<std::string>& calls,
+                                      const std::string& program = "d88put",
+                                      const std::string& args = "-C work") {
   std::map<std::string, int> counts;
   Scene scene;
   const std::string log = scene.dir().File("calls.log");
   std::string set;
   for (const std::string& call : calls) set += (set.empty() ? "" : ",") + call;
-  if (std::system(scene.Command("strace -qq -o '" + log + "' -e trace=" + set)
+  if (std::system(scene
+                      .Command("strace -qq -o '" + log + "' -e trace=" + set,
+                               program, args)
                       .c_str()) != 0) {
     return counts;
   }
@@ -200,10 +213,15 @@ TEST(PutInterruptTest, FailingCallsAndWrongReads) {
     const char* call;
     const char* fault;
   } faults[] = {
-      {"pwrite64", "error=ENOSPC"}, {"pread64", "error=EIO"},
-      {"fsync", "error=EIO"},       {"ftruncate", "error=EFBIG"},
-      {"openat", "error=EMFILE"},   {"rename", "error=EXDEV"},
-      {"fchmod", "error=EPERM"},    {"pread64", "poke_exit=@arg2=41414141"},
+      {"pwrite64", "error=ENOSPC"},
+      {"pread64", "error=EIO"},
+      {"fsync", "error=EIO"},
+      {"ftruncate", "error=EFBIG"},
+      {"openat", "error=EMFILE"},
+      {"rename", "error=EXDEV"},
+      {"fchmod", "error=EPERM"},
+      {"link", "error=EIO"},
+      {"pread64", "poke_exit=@arg2=41414141"},
   };
   std::vector<std::string> calls;
   for (const auto& f : faults) calls.push_back(f.call);
@@ -230,18 +248,15 @@ TEST(PutInterruptTest, FailingCallsAndWrongReads) {
       const Bytes a = scene.Image("A.d88");
       const Bytes b = scene.Image("B.d88");
       const bool is_new = a == new_images[0] && b == new_images[1];
+      // Either the whole put, or the images as they were: the second
+      // rename failing puts Disk B back, and says so.
+      EXPECT_TRUE(is_new || (a == old_images[0] && b == old_images[1]));
+      EXPECT_EQ(status == 0, is_new) << ReadText(err);
       if (std::string(f.call) == "rename" && n == 2) {
-        // The second rename failing leaves Disk B new and Disk A old, and
-        // says so: two renames are not one step.
-        EXPECT_NE(status, 0);
-        EXPECT_TRUE(a == old_images[0] && b == new_images[1]);
-        EXPECT_NE(ReadText(err).find("B.d88 was replaced but A.d88 was not"),
+        EXPECT_NE(ReadText(err).find(
+                      "B.d88 is as it was before the run; nothing written"),
                   std::string::npos)
             << ReadText(err);
-      } else {
-        // Either the whole put, or the images as they were.
-        EXPECT_TRUE(is_new || (a == old_images[0] && b == old_images[1]));
-        EXPECT_EQ(status == 0, is_new) << ReadText(err);
       }
       EXPECT_TRUE(scene.Leftovers() == std::vector<std::string>{"err"});
       caught += ReadText(err).find("does not read back as planned") !=
@@ -250,6 +265,87 @@ TEST(PutInterruptTest, FailingCallsAndWrongReads) {
   }
   // Some of the wrong reads were of the copy being checked.
   EXPECT_GT(caught, 0);
+}
+
+// A backup is taken only by a run that succeeds: wherever a rename or a
+// link fails, the images and the older backups are as they were, and no
+// temporary file is left.
+TEST(PutInterruptTest, ABackupIsTakenOnlyByARunThatSucceeds) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "strace is for POSIX hosts";
+  if (!HaveStrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::vector<Bytes> old_images = Images();
+  const Bytes older_a(10, 0xAA);
+  const Bytes older_b(20, 0xBB);
+  const std::string args = "-C work --backup";
+  std::map<std::string, int> counts =
+      CountCalls({"rename", "link"}, "d88put", args);
+  ASSERT_GE(counts["rename"], 4);  // two images, then two backups
+  int failed = 0;
+  for (const char* call : {"rename", "link"}) {
+    for (int n = 1; n <= counts[call]; ++n) {
+      SCOPED_TRACE(std::string(call) + " " + std::to_string(n));
+      Scene scene;
+      scene.Write("A.d88~", older_a);
+      scene.Write("B.d88~", older_b);
+      const int status =
+          std::system(scene
+                          .Command("strace -qq -o /dev/null -e inject=" +
+                                       std::string(call) +
+                                       ":error=EIO:when=" + std::to_string(n),
+                                   "d88put", args)
+                          .c_str());
+      const bool done = scene.Image("A.d88") != old_images[0];
+      EXPECT_EQ(status == 0, done);
+      failed += !done;
+      EXPECT_EQ(scene.Image("B.d88") != old_images[1], done);
+      EXPECT_EQ(scene.Image("A.d88~"), done ? old_images[0] : older_a);
+      EXPECT_EQ(scene.Image("B.d88~"), done ? old_images[1] : older_b);
+      EXPECT_EQ(scene.Leftovers(),
+                (std::vector<std::string>{"A.d88~", "B.d88~"}));
+    }
+  }
+  EXPECT_GE(failed, counts["rename"]);
+}
+
+// d88new makes its two files both or neither, whether they are there
+// already (--force) or not: a signal at any call that puts them in place
+// waits for the renames, and a rename that fails puts the first back.
+TEST(PutInterruptTest, ANewImageOfTwoFilesIsMadeWholeOrNotAtAll) {
+  if (GetToolSetup().windows) GTEST_SKIP() << "signals are POSIX";
+  if (!HaveStrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::vector<Bytes> old_images = Images();
+  for (const bool force : {false, true}) {
+    const std::string args = force ? "--force" : "";
+    std::map<std::string, int> counts =
+        CountCalls({"rename", "link", "unlink", "fsync"}, "d88new", args);
+    for (const auto& [call, count] : counts) {
+      for (int n = 1; n <= count; ++n) {
+        for (const char* fault : {"signal=TERM", "signal=INT", "error=EIO"}) {
+          // A temporary file that cannot be removed stays.
+          if (call == "unlink" && fault[0] == 'e') continue;
+          SCOPED_TRACE(call + " " + std::to_string(n) + " " + fault +
+                       (force ? " --force" : ""));
+          Scene scene;
+          if (!force) {
+            unlink(scene.dir().File("A.d88").c_str());
+            unlink(scene.dir().File("B.d88").c_str());
+          }
+          std::system(scene
+                          .Command("strace -qq -o /dev/null -e inject=" + call +
+                                       ":" + fault +
+                                       ":when=" + std::to_string(n),
+                                   "d88new", args)
+                          .c_str());
+          const Bytes a = scene.Image("A.d88");
+          const Bytes b = scene.Image("B.d88");
+          const bool old_a = force ? a == old_images[0] : a.empty();
+          const bool old_b = force ? b == old_images[1] : b.empty();
+          EXPECT_EQ(old_a, old_b);
+          EXPECT_TRUE(scene.Leftovers().empty()) << scene.Leftovers()[0];
+        }
+      }
+    }
+  }
 }
 
 // A file edited while the run checks its copy is named as what changed,

@@ -83,9 +83,7 @@ int EditCommit::WriteCopy(int32_t index) {
       status = copy.file()->SetPermissionsOf(target.output_info);
     }
   }
-  port::File original;
-  port::FileKind kind = port::FileKind::kPositional;
-  if (status.ok()) status = original.OpenForReading(target.resolved, &kind);
+  const port::File& original = target.image.file();
   // The planned writes go into each chunk of the copy as it passes, so
   // that every byte is written once. Zeros are not written: a sparse image
   // stays sparse, and reads the same.
@@ -124,7 +122,6 @@ int EditCommit::WriteCopy(int32_t index) {
     size = end;
   }
   if (status.ok()) status = copy.file()->SetSize(size);
-  original.Close();
   if (copy.IsHeld()) {
     const port::Status closed = copy.Close(port::Sync::kYes);
     if (status.ok()) status = closed;
@@ -142,11 +139,10 @@ int EditCommit::WriteCopy(int32_t index) {
 // lie inside a planned write. Returns false, with a message, when not.
 bool EditCommit::CheckCopyBytes(int32_t index) {
   const ImageTarget& target = targets_[index];
-  port::File original;
+  const port::File& original = target.image.file();
   port::File copy;
   port::FileKind kind = port::FileKind::kPositional;
-  port::Status status = original.OpenForReading(target.resolved, &kind);
-  if (status.ok()) status = copy.OpenForReading(copies_[index].path(), &kind);
+  port::Status status = copy.OpenForReading(copies_[index].path(), &kind);
   // The first planned write of this file that may reach the chunk.
   int32_t w = 0;
   while (w < plan_->write_count() && plan_->write(w).file < index) ++w;
@@ -199,14 +195,24 @@ bool EditCommit::CheckCopyBytes(int32_t index) {
 // every file put as it was written, every other entry as before.
 bool EditCommit::CheckCopiesReadBack() {
   for (int32_t i = 0; i < count_; ++i) {
-    const char* path =
-        copies_[i].IsHeld() ? copies_[i].path() : targets_[i].resolved;
-    const bool opened =
-        i == 0 ? copy_reader_.Open(path) : copy_reader_.AddFile(path);
-    if (!opened) {
+    // A file not copied reads as the one held.
+    port::File file;
+    port::Status status;
+    if (copies_[i].IsHeld()) {
+      port::FileKind kind = port::FileKind::kPositional;
+      status = file.OpenForReading(copies_[i].path(), &kind);
+    } else {
+      status = targets_[i].image.OpenCopy(&file);
+    }
+    if (status.ok() && !(i == 0 ? copy_reader_.OpenFile(&file)
+                                : copy_reader_.AddOpenFile(&file))) {
+      status = copy_reader_.GetFailure();
+    }
+    if (!status.ok()) {
+      copy_reader_.Open(nullptr);
       messages_->Say(MessageId::kPutCannotCopy,
                      {MessageArg::User(targets_[i].output_path),
-                      MessageArg::Failure(copy_reader_.GetFailure())});
+                      MessageArg::Failure(status)});
       return false;
     }
   }
@@ -269,54 +275,101 @@ bool EditCommit::CheckCopiesReadBack() {
   return true;
 }
 
+// True when every file the run read is as it was read, and every path it
+// replaces still names the file it read (or, for a new file of -o,
+// nothing): the last step before the renames. Otherwise false, having said
+// which file changed.
+bool EditCommit::NothingChanged() {
+  for (int32_t i = 0; i < count_; ++i) {
+    const ImageTarget& target = targets_[i];
+    const char* changed = nullptr;
+    if (!target.image.Unchanged()) {
+      changed = target.path;
+    } else if (target.held_output.IsHeld() && !target.held_output.Unchanged()) {
+      changed = target.output_path;
+    }
+    if (changed != nullptr) {
+      messages_->Say(MessageId::kChangedDuringRun, {MessageArg::User(changed)});
+      return false;
+    }
+  }
+  for (int32_t e = 0; e < plan_->edit_count(); ++e) {
+    const EditAction action = plan_->edit(e).action;
+    if ((action == EditAction::kPut || action == EditAction::kAdd) &&
+        !StillAsRead(e)) {
+      return false;
+    }
+  }
+  for (int32_t i = 0; i < count_; ++i) {
+    targets_[i].image.LetGoForRename();
+    targets_[i].held_output.LetGoForRename();
+  }
+  for (int32_t i = 0; i < count_; ++i) {
+    const ImageTarget& target = targets_[i];
+    if (!copies_[i].IsHeld()) continue;
+    port::FileInfo info;
+    const bool same =
+        target.in_place ? target.image.IsAt(target.output)
+        : target.output_exists
+            ? target.held_output.IsAt(target.output)
+            : port::IsNotFound(port::GetFileInfo(target.output, &info));
+    if (!same) {
+      messages_->Say(MessageId::kChangedDuringRun,
+                     {MessageArg::User(target.output_path)});
+      return false;
+    }
+  }
+  return true;
+}
+
 // Puts every copy in place, the file holding the catalogue (file 0, which
-// holds Disk A) last, with interruptions held off.
-int EditCommit::PutCopiesInPlace(bool backup) {
-  int32_t replaced = -1;
-  int status = 0;
-  port::HoldInterruptions(true);
-  for (int32_t n = 0; n < count_ && status == 0; ++n) {
+// holds Disk A) last: all of them, or none.
+int EditCommit::PutCopiesInPlace() {
+  int32_t count = 0;
+  for (int32_t n = 0; n < count_; ++n) {
     const int32_t i = (n + 1) % count_;  // 1, 2, ..., then 0
     const ImageTarget& target = targets_[i];
     if (!copies_[i].IsHeld()) continue;
-    char backup_name[port::kMaxPath];
-    port::Status put;
-    const bool keep = backup && (target.in_place || target.output_exists);
-    if (keep &&
-        std::snprintf(backup_name, sizeof backup_name, "%s~", target.output) >=
-            static_cast<int>(sizeof backup_name)) {
-      put = port::Status::Own(port::Operation::kRename,
-                              port::OwnReason::kNoTemporaryName);
-    } else if (keep) {
-      put = copies_[i].PutInPlaceKeepingBackup(target.output, backup_name);
+    // A file of -o that was not there takes its name only where nothing
+    // took it meanwhile.
+    const bool replaces = target.in_place || target.output_exists;
+    replacement_.Add(
+        &copies_[i], target.output,
+        replaces ? port::Placement::kReplace : port::Placement::kKeep,
+        replaces && target.backup[0] != '\0' ? target.backup : nullptr);
+    order_[count++] = i;
+  }
+  port::Replacement::Failure failure;
+  port::Status status = replacement_.Prepare(&failure);
+  if (status.ok()) status = replacement_.Commit(&failure);
+  if (!status.ok()) {
+    const ImageTarget& target = targets_[order_[failure.file]];
+    const char* path =
+        failure.at_backup ? target.backup_shown : target.output_path;
+    if (port::IsInUseElsewhere(status)) {
+      messages_->Say(MessageId::kInUseElsewhere, {MessageArg::User(path)});
     } else {
-      put = copies_[i].PutInPlace(target.output, port::Placement::kReplace);
+      messages_->Say(MessageId::kPutCannotReplace,
+                     {MessageArg::User(path), MessageArg::Reason(status)});
     }
-    if (!put.ok()) {
-      messages_->Say(
-          MessageId::kPutCannotReplace,
-          {MessageArg::User(target.output_path), MessageArg::Reason(put)});
-      if (replaced >= 0) {
+    const int32_t placed = replacement_.placed_before_failure();
+    for (int32_t k = 0; k < placed; ++k) {
+      const char* done = targets_[order_[k]].output_path;
+      if (failure.put_back) {
+        messages_->Say(MessageId::kPutBack, {MessageArg::User(done)});
+      } else {
         messages_->Say(MessageId::kPutPartlyReplaced,
-                       {MessageArg::User(targets_[replaced].output_path),
-                        MessageArg::User(target.output_path)});
+                       {MessageArg::User(done), MessageArg::User(path)});
       }
-      status = 1;
-      continue;
     }
-    replaced = i;
   }
+  replacement_.Finish();
   DiscardCopies();
-  port::HoldInterruptions(false);
-  for (int32_t i = 0; i < count_; ++i) {
-    port::SyncFolderOf(targets_[i].output);
-  }
-  return status;
+  return status.ok() ? 0 : 1;
 }
 
-int EditCommit::Run(const EditPlan& plan, D88Image* image,
-                    const ImageTarget* targets, int32_t count, bool backup,
-                    const Messages& messages) {
+int EditCommit::Run(const EditPlan& plan, D88Image* image, ImageTarget* targets,
+                    int32_t count, const Messages& messages) {
   plan_ = &plan;
   image_ = image;
   targets_ = targets;
@@ -338,11 +391,15 @@ int EditCommit::Run(const EditPlan& plan, D88Image* image,
   if (checked) checked = CheckCopiesReadBack();
   // Windows replaces no file that is still open.
   image->Open(nullptr);
+  if (checked) {
+    port::PauseForTesting("checked");
+    checked = NothingChanged();
+  }
   if (!checked) {
     DiscardCopies();
     return 2;
   }
-  return PutCopiesInPlace(backup);
+  return PutCopiesInPlace();
 }
 
 }  // namespace d88

@@ -66,6 +66,15 @@ NewNameProblem CheckNewName(const char* name,
   if (length > static_cast<size_t>(kCatalogueNameSize)) {
     return NewNameProblem::kTooLong;
   }
+  // Where names are their bytes (the C locale), the bytes must be code
+  // page 932 text too: a locale that converts names could not spell them.
+  for (size_t at = 0; at < length;) {
+    uint32_t code_point = 0;
+    at += static_cast<size_t>(
+        port::DecodeCp932(reinterpret_cast<const uint8_t*>(spelled) + at,
+                          static_cast<int32_t>(length - at), &code_point));
+    if (code_point == 0xFFFD) return NewNameProblem::kNotCp932;
+  }
   NewNameProblem problem = NewNameProblem::kNone;
   for (size_t i = 0; i < length; ++i) {
     const uint8_t byte = static_cast<uint8_t>(spelled[i]);

@@ -152,6 +152,8 @@ enum class Refusal : uint8_t {
   kOtherSpelling,   // the entry's file is absent by this locale's name but
                     // there, differing from the entry, by the name another
                     // locale gives it (host_name): other is its Spelling
+  kCatalogueInRun,  // the catalogue bytes it changes lie in the run of an
+                    // entry that would then read otherwise: other says which
 };
 
 // One change of the plan, or one refusal.
@@ -224,7 +226,8 @@ class EditPlan {
             const EditRequest& request);
 
   // The changes and refusals, in catalogue order (an entry's put before its
-  // rename); refused edits with no entry last.
+  // rename); refused edits with no entry last. A plan with a refusal plans
+  // no writes.
   int32_t edit_count() const { return edit_count_; }
   const PlannedEdit& edit(int32_t i) const { return edits_[i]; }
 
@@ -272,6 +275,9 @@ class EditPlan {
   void GiveUp(D88Image* image, int32_t index, int32_t from);
   void EmptyGivenUpSectors();
   void WriteCatalogueEntries(D88Image* image);
+  // Refuses the edits whose writes would change what an entry the run does
+  // not put reads, as the check of the written image would find.
+  void RefuseWritesIntoRuns();
   FreeSpace* Space(D88Image* image);
 
   // What is known of each entry before the run.

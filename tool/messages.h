@@ -128,6 +128,15 @@ enum class MessageId : uint8_t {
   kPutCheckFailed,       // the new image does not read back as planned
   kPutCannotReplace,     // a copy cannot be renamed over its image
   kPutPartlyReplaced,    // of two image files, one was replaced
+  kHeldElsewhere,        // d88put, d88new: another run holds the file
+  kChangedDuringRun,     // d88put, d88new: a file changed since it was read
+  kPutBack,              // d88put, d88new: a file replaced, then put back
+  kInUseElsewhere,       // another program holds a file open (Windows)
+  kBackupClash,          // a backup's name is that of a file of the run
+  kBackupRefused,        // a backup that cannot be replaced; the reason
+  kCannotPut,            // what was refused, inside another message
+  kCatalogueInRun,       // an edit would change an entry whose run holds
+                         // the catalogue
   kCannotAdd,            // what was refused, inside another message
   kCannotDelete,
   kCannotRename,
@@ -207,6 +216,9 @@ enum class MessageId : uint8_t {
   kOwnReadOnly,
   kOwnNotRegularFile,
   kOwnTooManyTemporaryFiles,
+  kOwnStickyFolder,
+  kOwnDanglingLink,
+  kOwnHeldElsewhere,
   kOwnUnknown,
   kOpOpen,
   kOpCreate,

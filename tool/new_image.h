@@ -24,12 +24,13 @@ struct NewOptions {
 };
 
 // Makes the image options describe: checks the name and that no file has
-// an image's name (unless options.force), before anything is written; then
-// writes every file under a temporary name beside it, synced, and only then
-// puts them in place, Disk B's file first: without force, never over a file
-// that appeared meanwhile. Says what went wrong through messages. Returns
-// the exit status: 0 when the image was made, 1 otherwise; a file made
-// before another failed stays, and is named. Requires
+// an image's name (unless options.force: then each file there is held and
+// locked against other runs), before anything is written; then writes every
+// file under a temporary name beside it, synced, and only then, once no
+// file held has changed, puts them in place, Disk B's file first: without
+// force, never over a file that appeared meanwhile; where one cannot be put
+// in place, the other is put back. Says what went wrong through messages.
+// Returns the exit status: 0 when the image was made, 1 otherwise. Requires
 // port::SetUpFileWriting to have run.
 int RunNew(const NewOptions& options, const Messages& messages);
 

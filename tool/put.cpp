@@ -75,8 +75,10 @@ int Put::CheckImageFiles() {
       options_->image_count < kMaxDisks ? options_->image_count : kMaxDisks;
   for (int32_t i = 0; i < file_count_; ++i) {
     ImageTarget& target = targets_[i];
-    target = ImageTarget();
     target.path = options_->images[i];
+    target.in_place = true;
+    target.output_exists = false;
+    target.backup[0] = '\0';
     if (std::strcmp(target.path, "-") == 0) {
       messages.Say(MessageId::kPutNotAFile, {MessageArg::User(target.path)});
       return 1;
@@ -135,11 +137,21 @@ int Put::CheckOutputs() {
     }
     port::FileInfo info;
     port::Status status = port::GetFileInfo(output, &info);
-    if (status.ok() && !info.regular) {
+    const bool exists = status.ok();
+    if (exists && !info.regular) {
       status = port::Status::Own(port::Operation::kOpen,
                                  port::OwnReason::kNotRegularFile);
+    } else if (port::IsNotFound(status)) {
+      // A link to nothing is refused rather than replaced by a file, as
+      // cp refuses to write through one.
+      status = port::IsDanglingLink(output)
+                   ? port::Status::Own(port::Operation::kOpen,
+                                       port::OwnReason::kDanglingLink)
+                   : port::Status();
     }
-    if (status.ok() || port::IsNotFound(status)) {
+    // A file there that cannot be looked at is refused too: it could not
+    // be kept as a backup.
+    if (status.ok()) {
       status = ResolveOutput(output, target.output, sizeof target.output);
     }
     if (!status.ok()) {
@@ -148,7 +160,7 @@ int Put::CheckOutputs() {
       return 1;
     }
     target.output_path = output;
-    target.output_exists = port::GetFileInfo(output, &info).ok();
+    target.output_exists = exists;
     target.output_info = info;
     target.in_place =
         target.output_exists && info.identity == target.info.identity;
@@ -190,16 +202,149 @@ int Put::CheckOutputs() {
   return 0;
 }
 
+// With --backup, works out where each file that may be replaced goes, and
+// refuses a backup that would take the place of another file of the run, or
+// that cannot be replaced: all before anything is read. Returns 0 or the
+// exit status.
+int Put::CheckBackups() {
+  if (!options_->backup) return 0;
+  const Messages& messages = *messages_;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    ImageTarget& target = targets_[i];
+    if (!target.in_place && !target.output_exists) continue;
+    std::snprintf(target.backup_shown, sizeof target.backup_shown, "%s~",
+                  target.output_path);
+    if (std::snprintf(target.backup, sizeof target.backup, "%s~",
+                      target.output) >=
+        static_cast<int>(sizeof target.backup)) {
+      messages.Say(
+          MessageId::kBackupRefused,
+          {MessageArg::User(target.backup_shown),
+           MessageArg::Reason(port::PathTooLong(port::Operation::kRename))});
+      return 1;
+    }
+  }
+  for (int32_t i = 0; i < file_count_; ++i) {
+    const ImageTarget& target = targets_[i];
+    if (target.backup[0] == '\0') continue;
+    port::FileInfo info;
+    port::Status status = port::GetFileInfo(target.backup, &info);
+    const bool exists = status.ok();
+    // The file the backup keeps, which it may be a further name of already.
+    const port::FileIdentity& replaced =
+        target.in_place ? target.info.identity : target.output_info.identity;
+    auto names = [&](const char* path, bool there,
+                     const port::FileIdentity& identity) {
+      if (exists && identity == replaced) return false;
+      return port::SameHostName(target.backup, path) ||
+             (exists && there && info.identity == identity);
+    };
+    bool clash = false;
+    for (int32_t j = 0; j < file_count_ && !clash; ++j) {
+      const ImageTarget& other = targets_[j];
+      clash = names(other.resolved, true, other.info.identity) ||
+              names(other.output, other.output_exists,
+                    other.output_info.identity) ||
+              (j != i && other.backup[0] != '\0' &&
+               port::SameHostName(target.backup, other.backup));
+    }
+    if (clash) {
+      messages.Say(MessageId::kBackupClash,
+                   {MessageArg::User(target.output_path),
+                    MessageArg::User(target.backup_shown)});
+      return 1;
+    }
+    if (exists) {
+      // Replaced as an image is: only where this user may write it, for a
+      // rename would get past a read-only mark.
+      status = info.kind == port::FileKind::kFolder
+                   ? port::Status::Own(port::Operation::kRename,
+                                       port::OwnReason::kIsFolder)
+               : !info.regular
+                   ? port::Status::Own(port::Operation::kRename,
+                                       port::OwnReason::kNotRegularFile)
+                   : port::CheckWritable(target.backup);
+    } else if (port::IsNotFound(status)) {
+      // A name too long for the host says so above, not as missing.
+      status = port::Status();
+    }
+    if (!status.ok()) {
+      messages.Say(
+          MessageId::kBackupRefused,
+          {MessageArg::User(target.backup_shown), MessageArg::Reason(status)});
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Holds every image file, and every file of -o that is there, for the rest
+// of the run: locked against another run, unless the run only plans.
+// Returns 0 or the exit status.
+int Put::HoldFiles() {
+  const port::HeldFile::Lock lock = options_->dry_run
+                                        ? port::HeldFile::Lock::kNone
+                                        : port::HeldFile::Lock::kExclusive;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    ImageTarget& target = targets_[i];
+    const char* path = target.path;
+    port::Status status = target.image.Hold(target.resolved, lock);
+    if (status.ok() && !options_->dry_run && !target.in_place &&
+        target.output_exists) {
+      path = target.output_path;
+      status = target.held_output.Hold(target.output, lock);
+    }
+    if (status.Is(port::Status::Source::kOwn,
+                  static_cast<uint32_t>(port::OwnReason::kHeldElsewhere))) {
+      messages_->Say(MessageId::kHeldElsewhere, {MessageArg::User(path)});
+      return 1;
+    }
+    if (!status.ok()) {
+      messages_->Say(MessageId::kPutCannotOpen,
+                     {MessageArg::User(path), MessageArg::Reason(status)});
+      return 1;
+    }
+    // What is read from now on is the file held.
+    target.info = target.image.info();
+    identities_[i] = target.info.identity;
+    if (target.held_output.IsHeld()) {
+      target.output_info = target.held_output.info();
+    }
+    for (int32_t j = 0; j < i; ++j) {
+      if (identities_[j] == identities_[i]) {
+        messages_->Say(MessageId::kPutSameImage,
+                       {MessageArg::User(target.path),
+                        MessageArg::User(targets_[j].path)});
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 int Put::OpenImages() {
   for (int32_t i = 0; i < file_count_; ++i) {
-    const char* path = targets_[i].resolved;
-    if (i == 0 ? image_.Open(path) : image_.AddFile(path)) continue;
-    messages_->Say(MessageId::kPutCannotOpen,
-                   {MessageArg::User(targets_[i].path),
-                    MessageArg::Reason(image_.GetFailure())});
+    port::File file;
+    port::Status status = targets_[i].image.OpenCopy(&file);
+    if (status.ok() &&
+        !(i == 0 ? image_.OpenFile(&file) : image_.AddOpenFile(&file))) {
+      status = image_.GetFailure();
+    }
+    if (status.ok()) continue;
+    messages_->Say(
+        MessageId::kPutCannotOpen,
+        {MessageArg::User(targets_[i].path), MessageArg::Reason(status)});
     return 1;
   }
   return 0;
+}
+
+void Put::LetGoOfFiles() {
+  image_.Open(nullptr);
+  for (int32_t i = 0; i < file_count_; ++i) {
+    targets_[i].image.Close();
+    targets_[i].held_output.Close();
+  }
 }
 
 // Reads the catalogue and checks the disks the run may write. Returns 0 or
@@ -297,6 +442,7 @@ void Put::SayRefusal(const PlannedEdit& edit) {
   const MessageId doing =
       edit.action == EditAction::kAdd      ? MessageId::kCannotAdd
       : edit.action == EditAction::kDelete ? MessageId::kCannotDelete
+      : edit.action == EditAction::kPut    ? MessageId::kCannotPut
                                            : MessageId::kCannotRename;
   const MessageArg what = MessageArg::Message(doing);
   // The name a name refusal is about, "''" when empty: the file of a put or
@@ -412,6 +558,12 @@ void Put::SayRefusal(const PlannedEdit& edit) {
           MessageId::kPutOtherSpelling,
           {name, entry_name, LocaleOf(static_cast<Spelling>(edit.other))});
       return;
+    case Refusal::kCatalogueInRun:
+      messages.Say(
+          MessageId::kCatalogueInRun,
+          {edit.action == EditAction::kPut ? name : entry_name, what,
+           MessageArg::Number(edit.other), MessageArg::Name(other.name)});
+      return;
   }
 }
 
@@ -475,13 +627,23 @@ int Put::Run(const PutOptions& options, TextOut* out,
   messages_ = &messages;
   int status = CheckImageFiles();
   if (status == 0) status = CheckOutputs();
+  if (status == 0) status = CheckBackups();
+  if (status == 0) status = HoldFiles();
   if (status == 0) status = OpenImages();
   if (status == 0) status = CheckImage();
   if (status == 0) status = EnterFolder();
-  if (status != 0) {
-    image_.Open(nullptr);
-    return status;
-  }
+  if (status == 0) status = Carry();
+  LetGoOfFiles();
+  return status;
+}
+
+// Plans the edits, says them and carries them out. Returns the exit
+// status.
+int Put::Carry() {
+  const PutOptions& options = *options_;
+  const Messages& messages = *messages_;
+  TextOut* out = out_;
+  int status = 0;
   EditRequest request;
   if (options.edits != nullptr) {
     request.edits = options.edits->edits();
@@ -507,7 +669,6 @@ int Put::Run(const PutOptions& options, TextOut* out,
       options.selection == nullptr ||
       SayUnmatchedPatterns(*options.selection, catalogue_, nullptr) == 0;
   if (plan_.refused_count() > 0 || !patterns_match) {
-    image_.Open(nullptr);
     if (options.dry_run) WriteLines();
     out->Flush();
     int32_t refused = plan_.refused_count();
@@ -522,7 +683,6 @@ int Put::Run(const PutOptions& options, TextOut* out,
     return 2;
   }
   if (plan_.unsafe()) {
-    image_.Open(nullptr);
     messages.Say(MessageId::kPutUnsafeLayout,
                  {MessageArg::User(targets_[0].path)});
     return 1;
@@ -532,12 +692,10 @@ int Put::Run(const PutOptions& options, TextOut* out,
     if (!targets_[i].in_place) writes_elsewhere = true;
   }
   if (options.dry_run || (plan_.edit_count() == 0 && !writes_elsewhere)) {
-    image_.Open(nullptr);
     WriteLines();
     return 0;
   }
-  status = commit_.Run(plan_, &image_, targets_, file_count_, options.backup,
-                       messages);
+  status = commit_.Run(plan_, &image_, targets_, file_count_, messages);
   if (status == 0) WriteLines();
   return status;
 }

@@ -55,11 +55,15 @@ class Put {
  private:
   int CheckImageFiles();
   int CheckOutputs();
+  int CheckBackups();
+  int HoldFiles();
   int OpenImages();
   int CheckImage();
   int EnterFolder();
   void SayRefusal(const PlannedEdit& edit);
   void WriteLines();
+  int Carry();
+  void LetGoOfFiles();
 
   const PutOptions* options_ = nullptr;
   TextOut* out_ = nullptr;
