@@ -10,15 +10,13 @@
 #include <cstring>
 
 #include "port/console.h"
+#include "port/text.h"
 #include "port/utf16_win32.h"
+#include "port/utf8.h"
 
 namespace port {
 
 namespace {
-
-// Entry names and the tools' messages are code page 932 text on every
-// Windows, whatever the system's own code page.
-constexpr UINT kImageCodePage = 932;
 
 bool stdout_console = false;
 bool stderr_console = false;
@@ -156,13 +154,19 @@ Status WriteUserText(std::FILE* stream, const char* text) {
     return WriteConsole(stream, console, wide_text, units);
   if (units == 0) return Status();
   // Written to a file or pipe, the text goes in the code page that the
-  // rest of the output uses.
+  // rest of the output uses, spelled as names are; '?' stands for a
+  // character it has no code for. Each byte of the text (fewer than
+  // kMaxWideText) takes at most two.
   static char bytes[2 * kMaxWideText];
-  const int size =
-      WideCharToMultiByte(kImageCodePage, WC_NO_BEST_FIT_CHARS, wide_text,
-                          units, bytes, sizeof bytes, "?", nullptr);
-  if (size <= 0) return Status::FromSystem(Operation::kWrite, GetLastError());
-  return WriteBytes(stream, bytes, static_cast<size_t>(size));
+  size_t size = 0;
+  for (const uint8_t* at = reinterpret_cast<const uint8_t*>(text); *at != 0;) {
+    uint32_t code_point = 0;
+    at += DecodeUtf8(at, &code_point);
+    const int32_t spelled = SpellCp932(code_point, bytes + size);
+    if (spelled == 0) bytes[size++] = '?';
+    size += static_cast<size_t>(spelled);
+  }
+  return WriteBytes(stream, bytes, size);
 }
 
 Status WriteUtf8(std::FILE* stream, const char* text, size_t size) {

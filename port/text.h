@@ -83,12 +83,20 @@ constexpr size_t kMaxHostFileName = 64;
 // the rules every host shares (not empty, not "." or "..", no '/').
 bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]);
 
+// Writes the code page 932 code of code_point at out (room for 2 bytes),
+// the code that DecodeCp932 reads back as it, and returns its bytes; 0
+// where there is none (U+301C, which some converters write as 81 60, the
+// code of U+FF5E, has none). Of a character's two or three codes it writes
+// the one Windows writes: JIS X 0208's, else NEC row 13's (0x87), else the
+// IBM extension's (0xFA to 0xFC), never the NEC-selected copy (0xED, 0xEE);
+// so every host spells a character alike. Works in every locale.
+int32_t SpellCp932(uint32_t code_point, char* out);
+
 // Fills cp932 (room bytes) with the host file name host_name (as
 // GetArguments gives names) spelled in code page 932, zero-terminated:
-// unchanged where text is not converted, else converted from the locale's
-// code set (POSIX) or from UTF-8 (Windows) with no best-fit stand-ins.
-// Returns false when a character has no code page 932 spelling or the
-// result does not fit.
+// unchanged where text is not converted, else decoded as DecodeHostText
+// does and each character spelled by SpellCp932. Returns false when a
+// character has no code or the result does not fit. Requires room <= 256.
 bool HostNameToCp932(const char* host_name, char* cp932, size_t room);
 
 }  // namespace port

@@ -32,9 +32,6 @@ iconv_t to_locale = kNoConverter;
 // From the locale's code set to UTF-32, for text the user gives.
 iconv_t from_locale = kNoConverter;
 bool ascii_is_ascii = false;
-// From the locale's code set back to code page 932, for names the user
-// gives; opened with the others.
-iconv_t to_cp932 = kNoConverter;
 // The locale the environment named but SetUpText could not load.
 const char* unloaded_locale = nullptr;
 
@@ -107,7 +104,6 @@ void SetUpText() {
   const char* code_set = nl_langinfo(CODESET);
   if (!IsAsciiCodeSet(code_set) && FromCp932() != kNoConverter) {
     to_locale = iconv_open(code_set, "UTF-32LE");
-    to_cp932 = iconv_open("CP932", code_set);
     from_locale = iconv_open("UTF-32LE", code_set);
   }
   if (to_locale == kNoConverter) return;
@@ -266,29 +262,6 @@ bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {
   // system would take one as a folder: make sure.
   return std::strchr(host_name, '/') == nullptr &&
          std::strcmp(host_name, ".") != 0 && std::strcmp(host_name, "..") != 0;
-}
-
-bool HostNameToCp932(const char* host_name, char* cp932, size_t room) {
-  const size_t length = std::strlen(host_name);
-  if (!ConvertsText()) {
-    if (length >= room) return false;
-    std::memcpy(cp932, host_name, length + 1);
-    return true;
-  }
-  if (to_cp932 == kNoConverter || room == 0) return false;
-  iconv(to_cp932, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(host_name);
-  size_t in_left = length;
-  char* out = cp932;
-  size_t out_left = room - 1;
-  if (iconv(to_cp932, &in, &in_left, &out, &out_left) ==
-          static_cast<size_t>(-1) ||
-      iconv(to_cp932, nullptr, nullptr, &out, &out_left) ==
-          static_cast<size_t>(-1)) {
-    return false;
-  }
-  *out = '\0';
-  return true;
 }
 
 }  // namespace port

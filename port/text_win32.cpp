@@ -168,24 +168,4 @@ bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {
   return bytes > 0;
 }
 
-bool HostNameToCp932(const char* host_name, char* cp932, size_t room) {
-  wchar_t wide[kMaxWideName * 4];
-  const size_t length = std::strlen(host_name);
-  if (length == 0) {
-    cp932[0] = '\0';
-    return room > 0;
-  }
-  const int units =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, host_name,
-                          static_cast<int>(length), wide, kMaxWideName * 4);
-  if (units <= 0 || room < 2) return false;
-  BOOL used_default = FALSE;
-  const int bytes = WideCharToMultiByte(
-      kImageCodePage, WC_NO_BEST_FIT_CHARS, wide, units, cp932,
-      static_cast<int>(room - 1), nullptr, &used_default);
-  if (bytes <= 0 || used_default) return false;
-  cp932[bytes] = '\0';
-  return true;
-}
-
 }  // namespace port

@@ -1335,6 +1335,41 @@ TEST_F(PutTest, AddedJapaneseName) {
       << euro.err;
 }
 
+// A character with two or three codes gets the one Windows writes, and one
+// whose code reads back as another character has none, on every host.
+TEST_F(PutTest, NewNamesSpelledAlikeOnEveryHost) {
+  RunOptions options;
+  options.locale = "C.UTF-8";
+  const struct {
+    std::string name;
+    std::string cp932;  // empty: refused
+  } cases[] = {
+      {"髙橋", "\xFB\xFC\x8B\xB4"},  // not the NEC-selected EE E0
+      {"ⅰ纊", "\xFA\x40\xFA\x5C"},   // not EE EF ED 40
+      {"Ⅰ∵", "\x87\x54\x81\xE6"},    // not FA 4A FA 5B
+      {"〜", ""},                    // 81 60 is ～
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutRun t;
+    t.Start({Disks().Image()}, options);
+    const RunResult run = t.Put({"--rename=SAME/" + c.name}, options);
+    if (c.cp932.empty()) {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find(": the name has no Shift_JIS spelling"),
+                std::string::npos)
+          << run.err;
+      t.ExpectImagesUnchanged();
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string padded = c.cp932;
+    padded.resize(9, ' ');
+    const Bytes entry = EntryBytes(ReadBytes(t.dir_.File("image.d88")), 0);
+    EXPECT_EQ(std::string(entry.begin(), entry.begin() + 9), padded);
+  }
+}
+
 TEST_F(PutTest, JapaneseImagePath) {
   RunOptions options;
   options.locale = "C.UTF-8";

@@ -112,8 +112,8 @@ TEST(TextWasiTest, NamesAreUtf8InAUtf8LocaleAndBytesElsewhere) {
   UseLocale("C");
 }
 
-// Names given by the user go back to code page 932 as the table spells
-// them: the bytes in the C locale, every character the table has in UTF-8.
+// Names given by the user go back to code page 932: the bytes in the C
+// locale, every character the table has in UTF-8.
 TEST(TextWasiTest, HostNamesSpelledInCodePage932) {
   const struct {
     const char* locale;
