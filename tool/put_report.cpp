@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: MIT
+
+#include "tool/put_report.h"
+
+#include <iterator>
+
+#include "tool/catalogue.h"
+#include "tool/json_writer.h"
+
+namespace d88 {
+
+namespace {
+
+// The refusals, by the message that says each. Codes never change once
+// given: scripts test them.
+struct ReasonRow {
+  MessageId id;
+  const char* code;
+};
+
+constexpr ReasonRow kReasons[] = {
+    // Of the whole run
+    {MessageId::kPutCannotOpen, "cannot_open"},
+    {MessageId::kPutNotAFile, "not_a_file"},
+    {MessageId::kPutReadOnly, "read_only"},
+    {MessageId::kPutCannotWriteBack, "cannot_write_back"},
+    {MessageId::kPutSameImage, "same_image"},
+    {MessageId::kPutTwoDisks, "too_few_disks"},
+    {MessageId::kPutNoCatalogue, "no_catalogue"},
+    {MessageId::kPutWrongOrder, "wrong_order"},
+    {MessageId::kPutSharedRecords, "shared_records"},
+    {MessageId::kPutPastDisk, "past_disk"},
+    {MessageId::kPutPastFile, "past_file"},
+    {MessageId::kPutIntoHeader, "into_header"},
+    {MessageId::kPutWriteProtected, "write_protected"},
+    {MessageId::kPutCannotEnter, "cannot_enter"},
+    {MessageId::kPutUnsafeLayout, "unsafe_layout"},
+    {MessageId::kOutputCount, "output_count"},
+    {MessageId::kOutputStandard, "output_standard"},
+    {MessageId::kOutputCannotWrite, "output_cannot_write"},
+    {MessageId::kOutputIsImage, "output_is_image"},
+    {MessageId::kOutputTwice, "output_twice"},
+    {MessageId::kPatternUnmatched, "pattern_unmatched"},
+    {MessageId::kPutCannotCopy, "cannot_copy"},
+    {MessageId::kPutChangedMeanwhile, "changed_meanwhile"},
+    {MessageId::kPutCheckFailed, "check_failed"},
+    {MessageId::kPutCannotReplace, "cannot_replace"},
+    // Of an edit, or of the run where an image cannot be read
+    {MessageId::kPutCannotRead, "cannot_read"},
+    {MessageId::kPutNotRegular, "not_regular"},
+    {MessageId::kPutEmpty, "empty"},
+    {MessageId::kPutTooLarge, "too_large"},
+    {MessageId::kPutIsImage, "is_image"},
+    {MessageId::kPutNoRoom, "no_room"},
+    {MessageId::kPutNoRoomShared, "no_room_shared"},
+    {MessageId::kPutNoRoomCatalogue, "no_room_catalogue"},
+    {MessageId::kNameNotCp932, "name_not_shift_jis"},
+    {MessageId::kNameEmpty, "name_empty"},
+    {MessageId::kNameTooLong, "name_too_long"},
+    {MessageId::kNameSpace, "name_space"},
+    {MessageId::kNameControl, "name_control"},
+    {MessageId::kNameDotFirst, "name_dot_first"},
+    {MessageId::kNameChanges, "name_changes"},
+    {MessageId::kNameTaken, "name_taken"},
+    {MessageId::kAddTaken, "file_taken"},
+    {MessageId::kAddNoEntry, "no_free_entry"},
+    {MessageId::kEntryEmpty, "entry_empty"},
+    {MessageId::kEntryNotFound, "entry_not_found"},
+    {MessageId::kEntryNoNumber, "entry_no_number"},
+    {MessageId::kEntryUnused, "entry_unused"},
+    {MessageId::kEntryAmbiguous, "entry_ambiguous"},
+    {MessageId::kEntryDeletedToo, "deleted_too"},
+    {MessageId::kEntryRenamedTwice, "renamed_twice"},
+    {MessageId::kPutOtherSpelling, "other_spelling"},
+};
+
+// The words of EditAction, in its order.
+constexpr const char* kKinds[] = {"put", "add", "delete", "rename"};
+static_assert(static_cast<int>(EditAction::kRename) + 1 ==
+                  static_cast<int>(std::size(kKinds)),
+              "a word for every kind of edit");
+
+// Where the pieces of an edit's report come from.
+struct EditFacts {
+  const PlannedEdit* edit;
+  CatalogueEntry old_entry;  // as it was; for an add, all zero
+  CatalogueEntry new_entry;  // as the edit leaves it
+  // The entry whose line the text output shows for it: as the edit leaves
+  // it, a deleted or refused one as it was; null where there is none (an
+  // edit refused before it found an entry).
+  const CatalogueEntry* shown;
+  const MessageLog* log;
+  const MessageLog::Said* said;  // its refusal's message; null for none
+};
+
+void WriteName(const char* name, JsonWriter* json) {
+  if (name == nullptr) {
+    json->Null();
+  } else {
+    json->Cp932String(name);
+  }
+}
+
+void WriteNameHex(const char* name, JsonWriter* json) {
+  if (name == nullptr) {
+    json->Null();
+  } else {
+    json->HexString(name);
+  }
+}
+
+void WriteText(const MessageLog& log, size_t from, size_t to,
+               JsonWriter* json) {
+  json->String(log.text() + from, to - from);
+}
+
+// A field of the shown entry's line, or null where there is none.
+template <typename Get>
+void WriteShown(const EditFacts& facts, Get get, JsonWriter* json) {
+  if (facts.shown == nullptr) {
+    json->Null();
+  } else {
+    json->Int(get(*facts.shown));
+  }
+}
+
+bool Renamed(const EditFacts& facts) {
+  return facts.edit->action == EditAction::kRename &&
+         facts.edit->refusal == Refusal::kNone;
+}
+
+struct EditField {
+  const char* key;
+  void (*write)(const EditFacts& facts, JsonWriter* json);
+};
+
+// The report's shape: the fields of each edit, in order.
+constexpr EditField kEditFields[] = {
+    {"kind",
+     [](const EditFacts& f, JsonWriter* json) {
+       json->String(kKinds[static_cast<int>(f.edit->action)]);
+     }},
+    {"index",
+     [](const EditFacts& f, JsonWriter* json) {
+       if (f.edit->index >= 0) {
+         json->Int(f.edit->index);
+       } else {
+         json->Null();
+       }
+     }},
+    {"name",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteName(f.shown == nullptr ? nullptr : f.shown->name, json);
+     }},
+    {"name_hex",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteNameHex(f.shown == nullptr ? nullptr : f.shown->name, json);
+     }},
+    {"old_name",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteName(Renamed(f) ? f.old_entry.name : nullptr, json);
+     }},
+    {"old_name_hex",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteNameHex(Renamed(f) ? f.old_entry.name : nullptr, json);
+     }},
+    {"given",
+     [](const EditFacts& f, JsonWriter* json) {
+       const PlannedEdit& edit = *f.edit;
+       const char* given =
+           edit.action == EditAction::kPut || edit.action == EditAction::kAdd
+               ? edit.host_name
+               : edit.argument;
+       if (given == nullptr) {
+         json->Null();
+       } else {
+         json->String(given);
+       }
+     }},
+    {"outcome", [](const EditFacts& f,
+                   JsonWriter* json) { json->String(OutcomeWord(*f.edit)); }},
+    {"disk",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteShown(
+           f, [](const CatalogueEntry& e) { return e.disk; }, json);
+     }},
+    {"track",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteShown(
+           f, [](const CatalogueEntry& e) { return e.track; }, json);
+     }},
+    {"sector",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteShown(
+           f, [](const CatalogueEntry& e) { return e.sector; }, json);
+     }},
+    {"size",
+     [](const EditFacts& f, JsonWriter* json) {
+       WriteShown(
+           f, [](const CatalogueEntry& e) { return e.length; }, json);
+     }},
+    {"from",
+     [](const EditFacts& f, JsonWriter* json) {
+       if (f.edit->refusal != Refusal::kNone ||
+           f.edit->destination != Destination::kMoved) {
+         json->Null();
+         return;
+       }
+       json->BeginObject();
+       json->Key("disk");
+       json->Int(f.old_entry.disk);
+       json->Key("track");
+       json->Int(f.old_entry.track);
+       json->Key("sector");
+       json->Int(f.old_entry.sector);
+       json->EndObject();
+     }},
+    {"reason",
+     [](const EditFacts& f, JsonWriter* json) {
+       const char* code = f.said == nullptr ? nullptr : ReasonCode(f.said->id);
+       if (code == nullptr) {
+         json->Null();
+       } else {
+         json->String(code);
+       }
+     }},
+    {"message",
+     [](const EditFacts& f, JsonWriter* json) {
+       if (f.said == nullptr) {
+         json->Null();
+       } else {
+         WriteText(*f.log, f.said->start, f.said->end, json);
+       }
+     }},
+    {"why",
+     [](const EditFacts& f, JsonWriter* json) {
+       if (f.said == nullptr) {
+         json->Null();
+       } else {
+         WriteText(*f.log, f.said->words, f.said->end, json);
+       }
+     }},
+};
+
+// The keys of the run's object and of its refusal, in order.
+constexpr const char* kRunKeys[] = {"images",  "status", "dry_run",
+                                    "written", "edits",  "refusal"};
+constexpr const char* kRefusalKeys[] = {"reason", "message", "why", "notes"};
+
+// The message said of plan edit e, if one was.
+const MessageLog::Said* SaidOf(const MessageLog& log, int32_t e) {
+  for (int32_t i = 0; i < log.count(); ++i) {
+    if (log.said(i).subject == e) return &log.said(i);
+  }
+  return nullptr;
+}
+
+void WriteEdit(const PutRun& run, int32_t e, JsonWriter* json) {
+  const PlannedEdit& edit = run.plan->edit(e);
+  EditFacts facts = {};
+  facts.edit = &edit;
+  DecodeCatalogueEntry(edit.old_bytes, &facts.old_entry);
+  DecodeCatalogueEntry(edit.new_bytes, &facts.new_entry);
+  if (edit.refusal != Refusal::kNone) {
+    const bool entry = edit.index >= 0 && edit.action != EditAction::kAdd;
+    facts.shown = entry ? &facts.old_entry : nullptr;
+  } else {
+    facts.shown = edit.action == EditAction::kDelete ? &facts.old_entry
+                                                     : &facts.new_entry;
+  }
+  facts.log = run.log;
+  facts.said = edit.refusal == Refusal::kNone ? nullptr : SaidOf(*run.log, e);
+  json->BeginObject();
+  for (const EditField& field : kEditFields) {
+    json->Key(field.key);
+    field.write(facts, json);
+  }
+  json->EndObject();
+}
+
+// The refusal of the whole run: the first message that refuses and is no
+// edit's, with the messages after it that explain it.
+void WriteRefusal(const MessageLog& log, JsonWriter* json) {
+  int32_t first = 0;
+  while (first < log.count() && (log.said(first).subject >= 0 ||
+                                 ReasonCode(log.said(first).id) == nullptr)) {
+    ++first;
+  }
+  if (first == log.count()) {
+    json->Null();
+    return;
+  }
+  const MessageLog::Said& said = log.said(first);
+  const char* const* key = kRefusalKeys;
+  json->BeginObject();
+  json->Key(*key++);
+  json->String(ReasonCode(said.id));
+  json->Key(*key++);
+  WriteText(log, said.start, said.end, json);
+  json->Key(*key++);
+  WriteText(log, said.words, said.end, json);
+  json->Key(*key++);
+  json->BeginArray();
+  for (int32_t i = first + 1; i < log.count(); ++i) {
+    const MessageLog::Said& note = log.said(i);
+    if (note.subject < 0 && ReasonCode(note.id) == nullptr) {
+      WriteText(log, note.start, note.end, json);
+    }
+  }
+  json->EndArray();
+  json->EndObject();
+}
+
+}  // namespace
+
+const char* OutcomeWord(const PlannedEdit& edit) {
+  if (edit.refusal != Refusal::kNone) return "refused";
+  switch (edit.action) {
+    case EditAction::kDelete:
+      return "deleted";
+    case EditAction::kRename:
+      return "renamed";
+    case EditAction::kAdd:
+      return "added";
+    case EditAction::kPut:
+      break;
+  }
+  return edit.destination == Destination::kMoved      ? "moved"
+         : edit.destination == Destination::kExtended ? "extended"
+                                                      : "in place";
+}
+
+const char* ReasonCode(MessageId id) {
+  for (const ReasonRow& row : kReasons) {
+    if (row.id == id) return row.code;
+  }
+  return nullptr;
+}
+
+const char* ReasonCodeAt(int32_t i) {
+  return i >= 0 && i < static_cast<int32_t>(std::size(kReasons))
+             ? kReasons[i].code
+             : nullptr;
+}
+
+const char* ReportKeyAt(int32_t i) {
+  const int32_t runs = static_cast<int32_t>(std::size(kRunKeys));
+  const int32_t refusals = static_cast<int32_t>(std::size(kRefusalKeys));
+  const int32_t edits = static_cast<int32_t>(std::size(kEditFields));
+  if (i < 0) return nullptr;
+  if (i < runs) return kRunKeys[i];
+  if (i < runs + refusals) return kRefusalKeys[i - runs];
+  if (i < runs + refusals + edits) return kEditFields[i - runs - refusals].key;
+  return nullptr;
+}
+
+void WritePutReport(const PutRun& run, TextOut* out) {
+  JsonWriter json(out);
+  const char* const* key = kRunKeys;
+  json.BeginObject();
+  json.Key(*key++);
+  json.BeginArray();
+  for (int32_t i = 0; i < run.image_count; ++i) json.String(run.images[i]);
+  json.EndArray();
+  json.Key(*key++);
+  json.Int(run.status);
+  json.Key(*key++);
+  json.Bool(run.dry_run);
+  json.Key(*key++);
+  json.Bool(run.written);
+  json.Key(*key++);
+  json.BeginArray();
+  for (int32_t e = 0; run.plan != nullptr && e < run.plan->edit_count(); ++e) {
+    WriteEdit(run, e, &json);
+  }
+  json.EndArray();
+  json.Key(*key++);
+  WriteRefusal(*run.log, &json);
+  json.EndObject();
+  json.End();
+}
+
+}  // namespace d88
