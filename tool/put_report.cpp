@@ -242,11 +242,6 @@ constexpr EditField kEditFields[] = {
      }},
 };
 
-// The keys of the run's object and of its refusal, in order.
-constexpr const char* kRunKeys[] = {"images",  "status", "dry_run",
-                                    "written", "edits",  "refusal"};
-constexpr const char* kRefusalKeys[] = {"reason", "message", "why", "notes"};
-
 // The message said of plan edit e, if one was.
 const MessageLog::Said* SaidOf(const MessageLog& log, int32_t e) {
   for (int32_t i = 0; i < log.count(); ++i) {
@@ -279,37 +274,93 @@ void WriteEdit(const PutRun& run, int32_t e, JsonWriter* json) {
 }
 
 // The refusal of the whole run: the first message that refuses and is no
-// edit's, with the messages after it that explain it.
-void WriteRefusal(const MessageLog& log, JsonWriter* json) {
+// edit's; the log's count where there is none.
+int32_t RunRefusal(const MessageLog& log) {
   int32_t first = 0;
   while (first < log.count() && (log.said(first).subject >= 0 ||
                                  ReasonCode(log.said(first).id) == nullptr)) {
     ++first;
   }
-  if (first == log.count()) {
-    json->Null();
-    return;
-  }
-  const MessageLog::Said& said = log.said(first);
-  const char* const* key = kRefusalKeys;
-  json->BeginObject();
-  json->Key(*key++);
-  json->String(ReasonCode(said.id));
-  json->Key(*key++);
-  WriteText(log, said.start, said.end, json);
-  json->Key(*key++);
-  WriteText(log, said.words, said.end, json);
-  json->Key(*key++);
-  json->BeginArray();
-  for (int32_t i = first + 1; i < log.count(); ++i) {
-    const MessageLog::Said& note = log.said(i);
-    if (note.subject < 0 && ReasonCode(note.id) == nullptr) {
-      WriteText(log, note.start, note.end, json);
-    }
-  }
-  json->EndArray();
-  json->EndObject();
+  return first;
 }
+
+struct RefusalField {
+  const char* key;
+  void (*write)(const MessageLog& log, int32_t said, JsonWriter* json);
+};
+
+// The fields of the run's refusal, in order.
+constexpr RefusalField kRefusalFields[] = {
+    {"reason",
+     [](const MessageLog& log, int32_t said, JsonWriter* json) {
+       json->String(ReasonCode(log.said(said).id));
+     }},
+    {"message",
+     [](const MessageLog& log, int32_t said, JsonWriter* json) {
+       WriteText(log, log.said(said).start, log.said(said).end, json);
+     }},
+    {"why",
+     [](const MessageLog& log, int32_t said, JsonWriter* json) {
+       WriteText(log, log.said(said).words, log.said(said).end, json);
+     }},
+    // What is said after it that refuses nothing, such as which order of
+    // the disks would do.
+    {"notes",
+     [](const MessageLog& log, int32_t said, JsonWriter* json) {
+       json->BeginArray();
+       for (int32_t i = said + 1; i < log.count(); ++i) {
+         const MessageLog::Said& note = log.said(i);
+         if (note.subject < 0 && ReasonCode(note.id) == nullptr) {
+           WriteText(log, note.start, note.end, json);
+         }
+       }
+       json->EndArray();
+     }},
+};
+
+struct RunField {
+  const char* key;
+  void (*write)(const PutRun& run, JsonWriter* json);
+};
+
+// The fields of the report, in order.
+constexpr RunField kRunFields[] = {
+    {"images",
+     [](const PutRun& run, JsonWriter* json) {
+       json->BeginArray();
+       for (int32_t i = 0; i < run.image_count; ++i) {
+         json->String(run.images[i]);
+       }
+       json->EndArray();
+     }},
+    {"status",
+     [](const PutRun& run, JsonWriter* json) { json->Int(run.status); }},
+    {"dry_run",
+     [](const PutRun& run, JsonWriter* json) { json->Bool(run.dry_run); }},
+    {"written",
+     [](const PutRun& run, JsonWriter* json) { json->Bool(run.written); }},
+    {"edits",
+     [](const PutRun& run, JsonWriter* json) {
+       json->BeginArray();
+       const int32_t count = run.plan == nullptr ? 0 : run.plan->edit_count();
+       for (int32_t e = 0; e < count; ++e) WriteEdit(run, e, json);
+       json->EndArray();
+     }},
+    {"refusal",
+     [](const PutRun& run, JsonWriter* json) {
+       const int32_t said = RunRefusal(*run.log);
+       if (said == run.log->count()) {
+         json->Null();
+         return;
+       }
+       json->BeginObject();
+       for (const RefusalField& field : kRefusalFields) {
+         json->Key(field.key);
+         field.write(*run.log, said, json);
+       }
+       json->EndObject();
+     }},
+};
 
 }  // namespace
 
@@ -344,38 +395,23 @@ const char* ReasonCodeAt(int32_t i) {
 }
 
 const char* ReportKeyAt(int32_t i) {
-  const int32_t runs = static_cast<int32_t>(std::size(kRunKeys));
-  const int32_t refusals = static_cast<int32_t>(std::size(kRefusalKeys));
+  const int32_t runs = static_cast<int32_t>(std::size(kRunFields));
+  const int32_t refusals = static_cast<int32_t>(std::size(kRefusalFields));
   const int32_t edits = static_cast<int32_t>(std::size(kEditFields));
   if (i < 0) return nullptr;
-  if (i < runs) return kRunKeys[i];
-  if (i < runs + refusals) return kRefusalKeys[i - runs];
+  if (i < runs) return kRunFields[i].key;
+  if (i < runs + refusals) return kRefusalFields[i - runs].key;
   if (i < runs + refusals + edits) return kEditFields[i - runs - refusals].key;
   return nullptr;
 }
 
 void WritePutReport(const PutRun& run, TextOut* out) {
   JsonWriter json(out);
-  const char* const* key = kRunKeys;
   json.BeginObject();
-  json.Key(*key++);
-  json.BeginArray();
-  for (int32_t i = 0; i < run.image_count; ++i) json.String(run.images[i]);
-  json.EndArray();
-  json.Key(*key++);
-  json.Int(run.status);
-  json.Key(*key++);
-  json.Bool(run.dry_run);
-  json.Key(*key++);
-  json.Bool(run.written);
-  json.Key(*key++);
-  json.BeginArray();
-  for (int32_t e = 0; run.plan != nullptr && e < run.plan->edit_count(); ++e) {
-    WriteEdit(run, e, &json);
+  for (const RunField& field : kRunFields) {
+    json.Key(field.key);
+    field.write(run, &json);
   }
-  json.EndArray();
-  json.Key(*key++);
-  WriteRefusal(*run.log, &json);
   json.EndObject();
   json.End();
 }
