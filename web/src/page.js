@@ -797,7 +797,7 @@ function startRename(entry, row) {
       if (name === entry.name) {
         finish();
       } else if (name.includes('/')) {
-        showRenameRefusal(entry.index, 'a name never holds “/”');
+        showRenameRefusal(entry.index, ['a name never holds “/”']);
       } else {
         sendEdit([`--rename=#${entry.index}/${name}`], [], {
           done: `Renamed ${entryText(entry)} to ${name}`,
@@ -868,7 +868,8 @@ function edited(message) {
   }
   if (label.rename !== undefined) {
     const reasons = putRefusals(put, true);
-    showRenameRefusal(label.rename, reasons.flatMap((nodes, i) => (i > 0 ? ['; ', ...nodes] : nodes)));
+    showRenameRefusal(label.rename, reasons.length === 0 ? ['d88put refused it']
+      : reasons.flatMap((nodes, i) => (i > 0 ? ['; ', ...nodes] : nodes)));
     return;
   }
   const lines = putRefusals(put, false);
@@ -1048,7 +1049,7 @@ function received(message) {
   if (message.tag?.preview !== undefined) {
     showPreview(entryByIndex(message.tag.preview), message.bytes);
   } else {
-    saveEntry(message.name, message.bytes);
+    saveEntry(entryByIndex(message.tag.save), message.bytes);
   }
 }
 
@@ -1108,21 +1109,22 @@ function zipName() {
   return `${base}.zip`;
 }
 
-// Names a browser changes on saving a download, on every system.
-const BROWSER_RESERVED = /^(CON|PRN|AUX|NUL|CONIN\$|CONOUT\$|COM[0-9]|LPT[0-9])(\.|$)/i;
-
 // The name a browser keeps for a download: it changes characters that some
-// systems refuse and drops dots and spaces at either end. The page changes
-// them itself, so that it can say what the file is called.
-function downloadName(name) {
+// systems refuse and drops dots and spaces at either end, and puts "_"
+// before a name that Windows keeps for a device. The page changes them
+// itself, so that it can say what the file is called. windowsRefuses is
+// what d88info says of an entry's name: refused although nothing else
+// changes it, it is a device's.
+function downloadName(name, windowsRefuses = false) {
   // eslint-disable-next-line no-control-regex
-  let safe = name.replace(/[\u0000-\u001f\u007f"*/:<>?\\|~]/g, '_').replace(/^[. ]+|[. ]+$/g, '');
-  if (BROWSER_RESERVED.test(safe)) safe = `_${safe}`;
-  return safe === '' ? 'file' : safe;
+  const safe = name.replace(/[\u0000-\u001f\u007f"*/:<>?\\|~]/g, '_').replace(/^[. ]+|[. ]+$/g, '');
+  if (safe === '') return 'file';
+  return windowsRefuses && safe === name ? `_${safe}` : safe;
 }
 
-function saveEntry(name, bytes) {
-  const safe = downloadName(name);
+function saveEntry(entry, bytes) {
+  const { name } = entry;
+  const safe = downloadName(name, entry.windows_refuses);
   saveFile(safe, bytes);
   say(safe === name ? `Saved ${name}.`
     : `Saved ${name.replace(/[\u0000-\u001f]/g, '?')} as ${safe}: browsers do not keep such names as they are.`);
