@@ -54,7 +54,7 @@ _d88put() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-C --directory= --add= --delete= --rename= -o
-      --output= --backup --only= --exclude= -n --dry-run
+      --output= --backup --only= --exclude= -n --dry-run --json
       --ignore-write-protect -h --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return

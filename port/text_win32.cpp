@@ -4,12 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <initializer_list>
 #include <iterator>
 
 #include "port/text.h"
 #include "port/utf8.h"
+#include "port/windows_name.h"
 
 namespace port {
 
@@ -38,24 +37,6 @@ bool DecodeName(const char* name, wchar_t (&wide)[kMaxWideName]) {
   }
   wide[units] = L'\0';
   return true;
-}
-
-bool IsDeviceName(const wchar_t* name) {
-  // The part before the first '.' decides: "CON.TXT" is the console too.
-  wchar_t base[kMaxWideName];
-  int length = 0;
-  for (; name[length] != L'\0' && name[length] != L'.'; ++length) {
-    const wchar_t c = name[length];
-    base[length] = c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
-  }
-  base[length] = L'\0';
-  for (const wchar_t* device :
-       {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
-    if (wcscmp(base, device) == 0) return true;
-  }
-  return length == 4 &&
-         (wcsncmp(base, L"COM", 3) == 0 || wcsncmp(base, L"LPT", 3) == 0) &&
-         base[3] >= L'0' && base[3] <= L'9';
 }
 
 }  // namespace
@@ -150,18 +131,8 @@ bool SameHostName(const char* a, const char* b) {
 }
 
 bool HostFileName(const char* name, char (&host_name)[kMaxHostFileName]) {
-  // Judged on the characters, never the bytes: 0x5C and 0x7C are also
-  // second bytes of double-byte characters (ソ is 83 5C, ポ is 83 7C).
   wchar_t wide[kMaxWideName];
-  if (!DecodeName(name, wide) || wide[0] == L'\0') return false;
-  for (const wchar_t* p = wide; *p != L'\0'; ++p) {
-    if (*p < 0x20 || *p == 0x7F || std::wcschr(L"<>:\"\\|?*", *p) != nullptr) {
-      return false;
-    }
-  }
-  // Windows drops a trailing '.' or space, so "X." would be "X".
-  const wchar_t last = wide[wcslen(wide) - 1];
-  if (last == L'.' || last == L' ' || IsDeviceName(wide)) return false;
+  if (!WindowsTakesName(name) || !DecodeName(name, wide)) return false;
   const int bytes =
       WideCharToMultiByte(CP_UTF8, 0, wide, -1, host_name,
                           static_cast<int>(kMaxHostFileName), nullptr, nullptr);

@@ -269,6 +269,55 @@ TEST_F(DiagnosisTest, DisksInTheWrongOrderAreSaid) {
   }
 }
 
+// d88info --json gives the verdict the programs act on, and why: the page
+// keeps the order given unless the verdict is "wrong".
+TEST_F(DiagnosisTest, TheJsonReportSaysWhetherTheOrderIsRight) {
+  const std::string right =
+      R"("disk_order":{"verdict":"right","reason":"track 1 of Disk A holds )";
+  const struct {
+    std::string trace;
+    std::vector<std::pair<std::string, Bytes>> images;
+    std::vector<std::string> paths;
+    std::string order;
+  } cases[] = {
+      {"in order",
+       {{"a.d88", DiskA()}, {"b.d88", DiskBLikeA()}},
+       {"../a.d88", "../b.d88"},
+       right + R"(a catalogue that can be right","catalogue_disk":0,)"
+               R"("catalogue_file":0})"},
+      {"a fresh catalogue first",
+       {{"a.d88", FormattedDisk("A", 0, 4, true)}, {"b.d88", DiskA()}},
+       {"../a.d88", "../b.d88"},
+       right + R"(an empty catalogue","catalogue_disk":0,"catalogue_file":0})"},
+      {"in the wrong order",
+       {{"a.d88", DiskA()}, {"b.d88", DiskBLikeA()}},
+       {"../b.d88", "../a.d88"},
+       R"("disk_order":{"verdict":"wrong","reason":"track 1 of Disk A holds )"
+       R"(no catalogue that can be right, track 1 of disk 1 does",)"
+       R"("catalogue_disk":1,"catalogue_file":1})"},
+      {"one file in the wrong order",
+       {{"ba.d88", Concat({DiskBLikeA(), DiskA()})}},
+       {"../ba.d88"},
+       R"("disk_order":{"verdict":"wrong","reason":"track 1 of Disk A holds )"
+       R"(no catalogue that can be right, track 1 of disk 1 does",)"
+       R"("catalogue_disk":1,"catalogue_file":0})"},
+      {"no catalogue anywhere",
+       {{"b.d88", DiskBLikeA()}, {"c.d88", DiskBWithoutTrack1()}},
+       {"../b.d88", "../c.d88"},
+       R"("disk_order":{"verdict":"unknown","reason":"no disk's track 1 )"
+       R"(holds a catalogue that can be right","catalogue_disk":null,)"
+       R"("catalogue_file":null})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    std::vector<std::string> args = {"--json"};
+    args.insert(args.end(), c.paths.begin(), c.paths.end());
+    const RunResult run = Run("d88info", c.images, args, InEnglish());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(c.order), std::string::npos) << run.out;
+  }
+}
+
 // d88put refuses such an image before it plans anything: writing into what
 // it took for a catalogue would damage file data.
 TEST_F(DiagnosisTest, DisksInTheWrongOrderAreNotWritten) {

@@ -17,19 +17,6 @@
 namespace d88test {
 namespace {
 
-// Lines of text, "\r\n" or "\n" ended.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
-    lines.push_back(text.substr(start, stop - start));
-  }
-  return lines;
-}
-
 // The line of the report that starts with prefix, or "" if none.
 std::string LineStarting(const std::string& report, const std::string& prefix) {
   for (const std::string& line : SplitLines(report)) {
@@ -234,27 +221,6 @@ TEST_F(InfoTest, ArgumentsAfterDoubleDashAreImages) {
                 Cp932("d88info: --tracks: ファイルをオープンできません"), 0),
             0u)
       << run.err;
-}
-
-// True when python3 can be started, to parse a JSON report with a parser
-// that owes nothing to the one that wrote it.
-bool HavePython() {
-  static const bool have = std::system("python3 -c '' >/dev/null 2>&1") == 0;
-  return have;
-}
-
-// Lines a Python script prints from a JSON document. Requires HavePython().
-std::string PythonOn(const std::string& json_path, const std::string& script) {
-  const std::string command =
-      "python3 -c '" + script + "' '" + json_path + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-    out.append(chunk, got);
-  return pclose(pipe) == 0 ? out : "python3 failed: " + out;
 }
 
 TEST_F(InfoTest, JsonNamesAreUnicodeAndTheirBytes) {

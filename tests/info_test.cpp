@@ -170,10 +170,11 @@ TEST_F(InfoTest, NoImageNoDisksNoCatalogue) {
             "0 disks\n"
             "\n"
             "no catalogue: extraction needs Disk A and Disk B\n");
-  EXPECT_EQ(Json(),
-            "{\"files\":[\"image.d88\"],\"not_images\":[],\"disk_count\":0,"
-            "\"disks\":[],\"catalogue\":null,\"entries\":[],"
-            "\"unused_entries\":null}\n");
+  EXPECT_EQ(
+      Json(),
+      "{\"files\":[\"image.d88\"],\"not_images\":[],\"disk_count\":0,"
+      "\"disks\":[],\"catalogue\":null,\"disk_order\":null,\"entries\":[],"
+      "\"unused_entries\":null}\n");
 }
 
 // --- Both forms say the same ------------------------------------------------
@@ -187,65 +188,65 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfEveryEntry) {
        R"({"index":0,"name":"OK","name_hex":"4f4b","disk":0,"track":2,)"
        R"("sector":1,"size":2048,"verdict":"ok","bytes_read":2048,)"
        R"("reason":null,"replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    1  GAP        00    02   04   1000   partial 2048/4096 "
        "bytes (track absent)",
        R"({"index":1,"name":"GAP","name_hex":"474150","disk":0,"track":2,)"
        R"("sector":4,"size":4096,"verdict":"partial","bytes_read":2048,)"
        R"("reason":"track absent","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    2  SHORTTAIL  00    04   01   c00    partial 1024/3072 "
        "bytes (short sector)",
        R"({"index":2,"name":"SHORTTAIL","name_hex":"53484f52545441494c",)"
        R"("disk":0,"track":4,"sector":1,"size":3072,"verdict":"partial",)"
        R"("bytes_read":1024,"reason":"short sector","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    3  EMPTY      00    02   01   0      nothing (empty)",
        R"({"index":3,"name":"EMPTY","name_hex":"454d505459","disk":0,)"
        R"("track":2,"sector":1,"size":0,"verdict":"nothing","bytes_read":0,)"
        R"("reason":"empty","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    4  FAR        02    02   01   400    nothing (disk out of "
        "range)",
        R"({"index":4,"name":"FAR","name_hex":"464152","disk":2,"track":2,)"
        R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
        R"("reason":"disk out of range","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    5  NOTRACK    01    09   01   400    nothing (track absent)",
        R"({"index":5,"name":"NOTRACK","name_hex":"4e4f545241434b","disk":1,)"
        R"("track":9,"sector":1,"size":1024,"verdict":"nothing",)"
        R"("bytes_read":0,"reason":"track absent","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    6  NOSECTOR   00    02   06   400    nothing (first sector not "
        "found)",
        R"({"index":6,"name":"NOSECTOR","name_hex":"4e4f534543544f52",)"
        R"("disk":0,"track":2,"sector":6,"size":1024,"verdict":"nothing",)"
        R"("bytes_read":0,"reason":"first sector not found","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    7  SHORT1ST   00    04   02   400    nothing (first sector "
        "short)",
        R"({"index":7,"name":"SHORT1ST","name_hex":"53484f5254315354",)"
        R"("disk":0,"track":4,"sector":2,"size":1024,"verdict":"nothing",)"
        R"("bytes_read":0,"reason":"first sector short","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    8  ..         00    02   01   400    refused name (begins with "
        "'.')",
        R"({"index":8,"name":"..","name_hex":"2e2e","disk":0,"track":2,)"
        R"("sector":1,"size":1024,"verdict":"refused name","bytes_read":1024,)"
        R"("reason":"begins with '.'","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":true})"},
       {"    9  B          01    00   01   400    ok",
        R"({"index":9,"name":"B","name_hex":"42","disk":1,"track":0,)"
        R"("sector":1,"size":1024,"verdict":"ok","bytes_read":1024,)"
        R"("reason":null,"replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"   10  CUTEND     01    01   01   800    partial 1024/2048 bytes "
        "(sector cut short by the end of the file)",
        R"({"index":10,"name":"CUTEND","name_hex":"435554454e44","disk":1,)"
        R"("track":1,"sector":1,"size":2048,"verdict":"partial",)"
        R"("bytes_read":1024,"reason":"sector cut short by the end of the )"
        R"(file","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
   };
   ExpectBothSay(text, json, said);
   EXPECT_TRUE(HasLine(text, "11 of 118 entries in use, 107 unused"));
@@ -381,7 +382,7 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
   } cases[] = {
       {DiskBuilder("A").Build(),
        "\nno catalogue: extraction needs Disk A and Disk B\n",
-       R"("catalogue":null,"entries":[],"unused_entries":null})"},
+       R"("catalogue":null,"disk_order":null,"entries":[],"unused_entries":null})"},
       {d88test::Concat({complete.Build(), b}),
        units + "entry  name       disk  trk  sec  size   verdict\n",
        R"("catalogue":{"complete":true,"bytes_read":2048,"reason":null,)"
@@ -405,8 +406,10 @@ TEST_F(InfoTest, TextAndJsonSayTheSameOfTheCatalogue) {
        R"("reason":"track absent",)" +
            needs_json +
            R"("track":{"disk_readable":true,"present":false,"ids":[],)"
-           R"("more":false},"ms_dos_disk":false},"entries":[],)"
-           R"("unused_entries":118})"},
+           R"("more":false},"ms_dos_disk":false},"disk_order":)"
+           R"({"verdict":"unknown","reason":"no disk's track 1 holds a )"
+           R"(catalogue that can be right","catalogue_disk":null,)"
+           R"("catalogue_file":null},"entries":[],"unused_entries":118})"},
       {d88test::Concat({sixteen.Build(), b}),
        units + "  not read (first sector not found)\n" + needs +
            "  track 01 holds 16 records:  C00 H01 R01-10 N1 256 bytes\n",
@@ -519,35 +522,35 @@ TEST_F(InfoTest, TextAndJsonSayWhichFileReplacesWhich) {
       {"    0  SAME       00    02   01   400    replaced by entry 2",
        R"("verdict":"replaced")" + end +
            R"("reason":null,"replaced_by":2,"replaces":null,)"
-           R"("collision":false})"},
+           R"("collision":false,"windows_refuses":false})"},
       {"    1  OTHER      00    02   02   400    ok",
        R"("verdict":"ok")" + end +
            R"("reason":null,"replaced_by":null,"replaces":null,)"
-           R"("collision":false})"},
+           R"("collision":false,"windows_refuses":false})"},
       // Identical names: the later file replaces the earlier, as always.
       {"    2  SAME       00    02   03   400    ok",
        R"("verdict":"ok")" + end +
            R"("reason":null,"replaced_by":null,"replaces":0,)"
-           R"("collision":false})"},
+           R"("collision":false,"windows_refuses":false})"},
       {"    3  NUL        00    02   04   400    replaced by entry 4",
        R"("verdict":"replaced")" + end +
            R"("reason":null,"replaced_by":4,"replaces":null,)"
-           R"("collision":false})"},
+           R"("collision":false,"windows_refuses":true})"},
       // Names that differ but give one file.
       {"    4  NUL        00    02   05   400    ok; replaces the file of "
        "entry 3: both names give one file here",
        R"("verdict":"ok")" + end +
            R"("reason":null,"replaced_by":null,"replaces":3,)"
-           R"("collision":true})"},
+           R"("collision":true,"windows_refuses":true})"},
       // A later entry that reads nothing replaces nothing.
       {"    5  SAME       00    09   01   400    nothing (track absent)",
        R"("verdict":"nothing","bytes_read":0,"reason":"track absent",)"
-       R"("replaced_by":null,"replaces":null,"collision":false})"},
+       R"("replaced_by":null,"replaces":null,"collision":false,"windows_refuses":false})"},
       {"    6  image.d88  00    02   01   400    refused: its file would "
        "replace an image being read",
        R"("verdict":"refused image")" + end +
            R"("reason":"its file would replace an image being read",)"
-           R"("replaced_by":null,"replaces":null,"collision":false})"},
+           R"("replaced_by":null,"replaces":null,"collision":false,"windows_refuses":false})"},
   };
   ExpectBothSay(Text(), Json(), said);
 }
@@ -770,13 +773,13 @@ TEST_F(InfoTest, AReadErrorInBothForms) {
        R"({"index":3,"name":"NONE","name_hex":"4e4f4e45","disk":0,"track":2,)"
        R"("sector":1,"size":1024,"verdict":"nothing","bytes_read":0,)"
        R"("reason":"read error","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
       {"    4  HALF       01    00   01   800    partial 1024/2048 "
        "bytes (read error)",
        R"({"index":4,"name":"HALF","name_hex":"48414c46","disk":1,"track":0,)"
        R"("sector":1,"size":2048,"verdict":"partial","bytes_read":1024,)"
        R"("reason":"read error","replaced_by":null,)"
-       R"("replaces":null,"collision":false})"},
+       R"("replaces":null,"collision":false,"windows_refuses":false})"},
   };
   ExpectBothSay(text, json, said);
   EXPECT_TRUE(HasLine(text, "  1024 of 2048 bytes read (read error)"));

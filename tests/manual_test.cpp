@@ -14,6 +14,7 @@
 #include "port/text.h"
 #include "tests/test_support.h"
 #include "tool/messages.h"
+#include "tool/put_report.h"
 
 namespace d88test {
 namespace {
@@ -78,6 +79,22 @@ TEST(ManualTest, EveryOptionOfHelpIsInThePage) {
     }
     EXPECT_GE(options, 3);
   }
+}
+
+TEST(ManualTest, EveryKeyAndReasonCodeOfThePutReportIsInThePage) {
+  const std::string page = PageText("d88put");
+  int32_t i = 0;
+  for (; d88::ReportKeyAt(i) != nullptr; ++i) {
+    EXPECT_TRUE(HasWord(page, d88::ReportKeyAt(i))) << d88::ReportKeyAt(i);
+  }
+  EXPECT_GT(i, 0);
+  for (i = 0; d88::ReasonCodeAt(i) != nullptr; ++i) {
+    // A code stands at the start of a line of the list.
+    EXPECT_NE(page.find(std::string("\n") + d88::ReasonCodeAt(i) + " "),
+              std::string::npos)
+        << d88::ReasonCodeAt(i);
+  }
+  EXPECT_GT(i, 0);
 }
 
 // The pages that list message id: a message a program can say is in its

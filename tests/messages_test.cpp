@@ -896,5 +896,58 @@ TEST(MessagesTest, TheTableWordsThePortLayersReasons) {
   }
 }
 
+// A log keeps what is said, as UTF-8 in the language's words, without the
+// program's name: whole, and from the words after the names it begins with.
+TEST(MessagesTest, ALogKeepsEachMessageAndItsWordsOfWhy) {
+  using A = MessageArg;
+  static MessageLog log;
+  const std::string written = d88test::WrittenText([](std::FILE* file) {
+    TextOut out(file);
+    Messages messages(&out, Language::kCLocale, "prog");
+    messages.KeepIn(&log);
+    log.set_subject(7);
+    messages.Say(MessageId::kNameSpace,
+                 {A::User("A B"), A::Message(MessageId::kCannotRenameTo),
+                  A::Name("\x83\x66")});
+    log.set_subject(-1);
+    messages.Say(MessageId::kPutNothingWritten, {A::Number(1)});
+    messages.Say(MessageId::kOutputStandard);
+  });
+  // What goes to the stream is as ever.
+  EXPECT_EQ(written,
+            d88test::Cp932("prog: A B: デ の名前をこれに変更できません: "
+                           "名前に空白があります\n"
+                           "prog: 1 個の編集を受け付けませんでした. "
+                           "何も書き込んでいません.\n"
+                           "prog: -o -: "
+                           "イメージは標準出力には書き出せません\n"));
+  const struct {
+    MessageId id;
+    int32_t subject;
+    std::string text;
+    std::string words;
+  } kept[] = {
+      {MessageId::kNameSpace, 7,
+       "A B: デ の名前をこれに変更できません: 名前に空白があります",
+       "名前に空白があります"},
+      {MessageId::kPutNothingWritten, -1,
+       "1 個の編集を受け付けませんでした. 何も書き込んでいません.",
+       "1 個の編集を受け付けませんでした. 何も書き込んでいません."},
+      {MessageId::kOutputStandard, -1,
+       "-o -: イメージは標準出力には書き出せません",
+       "-o -: イメージは標準出力には書き出せません"},
+  };
+  ASSERT_EQ(log.count(), 3);
+  for (int32_t i = 0; i < log.count(); ++i) {
+    const MessageLog::Said& said = log.said(i);
+    EXPECT_EQ(said.id, kept[i].id);
+    EXPECT_EQ(said.subject, kept[i].subject);
+    EXPECT_EQ(std::string(log.text() + said.start, said.end - said.start),
+              kept[i].text);
+    EXPECT_EQ(std::string(log.text() + said.words, said.end - said.words),
+              kept[i].words);
+  }
+}
+
 }  // namespace
 }  // namespace d88

@@ -25,6 +25,7 @@
 #include "port/replacement.h"
 #include "port/status.h"
 #include "port/temporary_file.h"
+#include "port/windows_name.h"
 #include "tests/test_support.h"
 
 namespace port {
@@ -36,6 +37,43 @@ using d88test::TempDir;
 std::string Reason(const Status& status) {
   char text[256];
   return DescribeReason(status, text, sizeof text);
+}
+
+// Judged alike on every host, so that each can say which names Windows
+// refuses.
+TEST(WindowsNameTest, WhatWindowsKeepsOrChangesIsRefused) {
+  const struct {
+    const char* name;  // code page 932
+    bool taken;
+  } cases[] = {
+      {"HELLO.TXT", true},
+      {"\x83\x5C\x83\x7C", true},  // ソポ: 5C and 7C as second bytes
+      {"CONSOLE", true},
+      {"COM10", true},
+      {"NULL.TXT", true},
+      {"", false},
+      {"A<B", false},
+      {"A:B", false},
+      {"A\\B", false},
+      {"A|B", false},
+      {"A?", false},
+      {"A*", false},
+      {"A\"B", false},
+      {"A\x01", false},
+      {"A\x7F", false},  // DEL, a control too
+      {"END.", false},
+      {"END ", false},
+      {"con", false},
+      {"Con.txt", false},
+      {"COM1", false},
+      {"lpt9.d88", false},
+      {"CONIN$", false},
+      {"CONOUT$.X", false},
+      {"\x83", false},  // a lead byte alone does not decode
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowsTakesName(c.name), c.taken) << c.name;
+  }
 }
 
 TEST(StatusTest, CarriesTheOperationAndTheSystemsReason) {

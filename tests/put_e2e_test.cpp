@@ -430,6 +430,183 @@ TEST_F(PutTest, MessagesInTheCLocaleAreJapanese) {
   ExpectImagesUnchanged();
 }
 
+// --- The JSON report
+// -------------------------------------------------------------------------
+
+// What d88put's --json report says, as the text output says it: the lines
+// on standard output ("out: "), the messages of the refused edits and of
+// the run's refusal with what follows it ("err: "), then the exit status,
+// whether anything was written and the reason codes.
+constexpr char kReportAsText[] = R"py(
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+for e in doc["edits"]:
+    if doc["status"] != 0 and not doc["dry_run"]:
+        break
+    if e["outcome"] == "refused" and not doc["dry_run"]:
+        continue
+    if e["name"] is None:
+        line = e["given"] + ("  (new entry)" if e["kind"] == "add" else "  (no entry)")
+    else:
+        line = "%-9s  DISK:%02x TRK:%02x SEC:%02x SIZE:%02x" % (
+            e["name"], e["disk"], e["track"], e["sector"], e["size"])
+    line += " " + e["outcome"]
+    if e["from"] is not None:
+        line += " from DISK:%02x TRK:%02x SEC:%02x" % (
+            e["from"]["disk"], e["from"]["track"], e["from"]["sector"])
+    if e["old_name"] is not None:
+        line += " from " + e["old_name"]
+    print("out: " + line)
+refusal = doc["refusal"]
+said = [e["message"] for e in doc["edits"] if e["message"] is not None]
+if refusal is not None:
+    said += [refusal["message"]] + refusal["notes"]
+for message in said:
+    print("err: d88put: " + message)
+print(doc["status"], doc["written"],
+      [(e["kind"], e["index"], e["reason"], e["why"]) for e in doc["edits"]
+       if e["outcome"] == "refused"],
+      refusal and (refusal["reason"], refusal["why"]))
+)py";
+
+// The same runs with and without --json, each on a fresh copy: the same
+// status, messages and images, and a report that says what the text
+// output does.
+TEST_F(PutTest, TheJsonReportSaysWhatTheTextOutputDoes) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is needed to parse the JSON";
+  const auto refusals = [](PutRun* t) {
+    t->Edit("SHRINK", Bytes());
+    t->Edit("A B", Edited(10, 3));
+  };
+  const Bytes protected_b = [] {
+    Bytes b = Disks().b.Build();
+    b[0x1A] = 0x10;
+    return b;
+  }();
+  const struct {
+    const char* what;
+    std::vector<Bytes> images;
+    std::function<void(PutRun*)> edit;
+    std::vector<std::string> args;
+    bool japanese;        // in the C locale, whose messages are Japanese
+    std::string summary;  // the report's last line
+  } cases[] = {
+      {"puts",
+       {Disks().Image()},
+       [](PutRun* t) {
+         t->Edit("BFILE", Edited(100, 1));
+         t->Edit("SAME", Edited(3000, 2));
+         t->Edit("GROW", Edited(2000, 5));
+       },
+       {},
+       false,
+       "0 True [] None"},
+      {"an add, a delete and a rename",
+       {Disks().Image()},
+       [](PutRun* t) { t->Edit("NEW.TXT", Edited(3000, 3)); },
+       {"--add=NEW.TXT", "--delete=HOLE", "--rename=SHRINK/SMALL"},
+       false,
+       "0 True [] None"},
+      {"refused edits, shown by a dry run",
+       {Disks().Image()},
+       refusals,
+       {"-n", "--rename=#0/A B", "--add=A B", "--add=NONE", "--delete=NOPE",
+        "--rename=#1/"},
+       false,
+       "2 False [('rename', 0, 'name_space', 'the name holds a space'), "
+       "('put', 1, 'empty', 'empty; an entry is never emptied'), "
+       "('rename', 1, 'name_empty', 'the name is empty'), "
+       "('delete', None, 'entry_not_found', 'no entry in use has this "
+       "name'), ('add', None, 'name_space', 'the name holds a space'), "
+       "('add', None, 'cannot_read', 'cannot read: No such file or "
+       "directory')] None"},
+      {"refused edits",
+       {Disks().Image()},
+       refusals,
+       {"--rename=#0/A B", "--delete=NOPE"},
+       false,
+       "2 False [('rename', 0, 'name_space', 'the name holds a space'), "
+       "('put', 1, 'empty', 'empty; an entry is never emptied'), "
+       "('delete', None, 'entry_not_found', 'no entry in use has this "
+       "name')] None"},
+      {"refused edits, in Japanese",
+       {Disks().Image()},
+       refusals,
+       {"--rename=#0/A B"},
+       true,
+       "2 False [('rename', 0, 'name_space', '名前に空白があります'), "
+       "('put', 1, 'empty', '空のファイルです. エントリを空にはしません.')] "
+       "None"},
+      {"a pattern that matches nothing",
+       {Disks().Image()},
+       [](PutRun*) {},
+       {"--only=NONE"},
+       false,
+       "2 False [] ('pattern_unmatched', 'no entry matches this pattern')"},
+      {"a refusal of the whole run",
+       {Disks().a.Build(), protected_b},
+       [](PutRun* t) { t->Edit("SAME", Edited(2048, 4)); },
+       {},
+       false,
+       "1 False [] ('write_protected', 'disk B is marked write-protected; "
+       "nothing written (--ignore-write-protect writes it anyway)')"},
+      {"a refusal of the whole run, in Japanese",
+       {Disks().Image()},
+       [](PutRun*) {},
+       {"-o", "-"},
+       true,
+       "1 False [] ('output_standard', "
+       "'-o -: イメージは標準出力には書き出せません')"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    if (!c.japanese) options = InEnglish();
+    RunResult runs[2];
+    std::map<std::string, Bytes> images[2];
+    for (int json = 0; json < 2; ++json) {
+      PutRun t;
+      t.Start(c.images);
+      c.edit(&t);
+      std::vector<std::string> args = {"-C", "work"};
+      if (json == 1) args.push_back("--json");
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      args.insert(args.end(), t.images_.begin(), t.images_.end());
+      runs[json] = RunTool("d88put", args, t.dir_.path(), options);
+      for (const std::string& name : t.images_) {
+        images[json][name] = ReadBytes(t.dir_.File(name));
+      }
+      if (json == 0) continue;
+      ASSERT_TRUE(WriteBytes(t.dir_.File("report.json"),
+                             Bytes(runs[1].out.begin(), runs[1].out.end())));
+      std::string expected;
+      for (const std::string& line : SplitLines(runs[0].out)) {
+        expected += "out: " + line + "\n";
+      }
+      std::vector<std::string> said = SplitLines(runs[0].err);
+      // The count of refused edits is no edit's message, nor what follows a
+      // refusal of the whole run.
+      if (runs[0].status == 2 &&
+          c.summary.rfind(" None") + 5 == c.summary.size()) {
+        said.pop_back();
+      }
+      for (const std::string& line : said) {
+        expected += "err: " + (c.japanese ? Utf8(line) : line) + "\n";
+      }
+      std::string summary = c.summary;
+      const size_t reason = summary.find("No such file or directory");
+      if (GetToolSetup().windows && reason != std::string::npos) {
+        summary.replace(reason, 25, "File not found");  // the system's words
+      }
+      EXPECT_EQ(PythonOn(t.dir_.File("report.json"), kReportAsText),
+                expected + summary + "\n");
+    }
+    EXPECT_EQ(runs[1].status, runs[0].status);
+    EXPECT_EQ(runs[1].err, runs[0].err);
+    EXPECT_EQ(images[1], images[0]);
+  }
+}
+
 TEST_F(PutTest, UnchangedFolderWritesNothing) {
   Start({Disks().Image()});
   // Files no entry names are left alone.

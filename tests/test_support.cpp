@@ -325,11 +325,16 @@ RunResult RunCommand(std::vector<std::string> words, const std::string& cwd,
   return result;
 }
 
-std::string Cp932(const std::string& utf8) {
-  const iconv_t converter = iconv_open("CP932", "UTF-8");
+namespace {
+
+// text from the code set from in the code set to; "" when it does not
+// convert.
+std::string Converted(const std::string& text, const char* to,
+                      const char* from) {
+  const iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) return "";
-  std::string in = utf8;
-  std::string out(utf8.size() * 2 + 8, '\0');
+  std::string in = text;
+  std::string out(text.size() * 3 + 8, '\0');
   char* in_at = in.data();
   size_t in_left = in.size();
   char* out_at = out.data();
@@ -341,6 +346,28 @@ std::string Cp932(const std::string& utf8) {
   return out;
 }
 
+}  // namespace
+
+std::string Cp932(const std::string& utf8) {
+  return Converted(utf8, "CP932", "UTF-8");
+}
+
+std::string Utf8(const std::string& cp932) {
+  return Converted(cp932, "UTF-8", "CP932");
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    lines.push_back(text.substr(start, stop - start));
+  }
+  return lines;
+}
+
 std::string Lines(const std::string& text) {
   if (!GetToolSetup().windows) return text;
   std::string converted;
@@ -349,6 +376,24 @@ std::string Lines(const std::string& text) {
     converted += ch;
   }
   return converted;
+}
+
+bool HavePython() {
+  static const bool have = std::system("python3 -c '' >/dev/null 2>&1") == 0;
+  return have;
+}
+
+std::string PythonOn(const std::string& json_path, const std::string& script) {
+  const std::string command =
+      "python3 -c '" + script + "' '" + json_path + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string out;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+    out.append(chunk, got);
+  return pclose(pipe) == 0 ? out : "python3 failed: " + out;
 }
 
 Bytes EveryVerdictImage() {

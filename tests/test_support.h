@@ -169,8 +169,23 @@ extern const std::string kEmptyEntryLine;
 // texts.
 std::string Cp932(const std::string& utf8);
 
+// Code page 932 text in UTF-8.
+std::string Utf8(const std::string& cp932);
+
+// The lines of text, each ended by "\r\n" or "\n", without their ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // text with every "\n" turned into the host's line end.
 std::string Lines(const std::string& text);
+
+// True when python3 can be started, to parse a JSON report with a parser
+// that owes nothing to the one that wrote it.
+bool HavePython();
+
+// What a Python script prints from the JSON document at json_path (the
+// script finds the path in sys.argv[1]), or "python3 failed: " and what it
+// said. Requires HavePython().
+std::string PythonOn(const std::string& json_path, const std::string& script);
 
 // Disk A and Disk B with a catalogue entry for every verdict of d88info, in
 // this order: OK (ok), GAP (partial, track absent), SHORTTAIL (partial,

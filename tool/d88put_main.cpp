@@ -44,6 +44,8 @@ constexpr char kHelp[] =
     "      --exclude=PATTERN     leave out the entries whose names match\n"
     "                            PATTERN; may be repeated\n"
     "  -n, --dry-run             show what would be done, change nothing\n"
+    "      --json                write the outcome as one JSON document "
+    "(UTF-8)\n"
     "      --ignore-write-protect  write disks marked write-protected\n"
     "  -h, --help                show this help and exit\n"
     "      --version             show the version and exit\n"
@@ -97,6 +99,7 @@ constexpr char kHelp[] =
 //         --exclude=PATTERN     名前が PATTERN に一致するエントリを除く.
 //                               繰り返し指定できる
 //     -n, --dry-run             何をするかを表示し、何も変えない
+//         --json                結果を 1 つの JSON 文書 (UTF-8) で書く
 //         --ignore-write-protect  書き込み禁止のディスクにも書き込む
 //     -h, --help                このヘルプを表示して終了する
 //         --version             バージョンを表示して終了する
@@ -196,6 +199,9 @@ constexpr char kHelpJapanese[] =
     "  -n, --dry-run             "
     "\x89\xBD\x82\xF0\x82\xB7\x82\xE9\x82\xA9\x82\xF0\x95\x5C\x8E\xA6\x82\xB5"
     "\x81\x41\x89\xBD\x82\xE0\x95\xCF\x82\xA6\x82\xC8\x82\xA2\n"
+    "      --json                \x8C\x8B\x89\xCA\x82\xF0 1 \x82\xC2\x82\xCC "
+    "JSON "
+    "\x95\xB6\x8F\x91 (UTF-8) \x82\xC5\x8F\x91\x82\xAD\n"
     "      --ignore-write-protect  "
     "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E\x7E\x82\xCC\x83\x66\x83\x42"
     "\x83\x58\x83\x4E\x82\xC9\x82\xE0\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\n"
@@ -279,6 +285,7 @@ enum Option {
   kRenameOption,
   kOutputOption,
   kBackupOption,
+  kJsonOption,
 };
 constexpr d88::OptionSpec kOptions[] = {
     {kHelpOption, "help", 'h', false},
@@ -293,12 +300,15 @@ constexpr d88::OptionSpec kOptions[] = {
     {kRenameOption, "rename", '\0', true},
     {kOutputOption, "output", 'o', true},
     {kBackupOption, "backup", '\0', false},
+    {kJsonOption, "json", '\0', false},
 };
 
 d88::EditList edits;
 d88::Selection selection;
 // One -o per image file at most: the reader finds no disk past 64 files.
 const char* outputs[d88::kMaxDisks];
+// What the run says, for --json.
+d88::MessageLog said;
 
 }  // namespace
 
@@ -359,6 +369,9 @@ int main(int argc, char** argv) {
       case kIgnoreWriteProtectOption:
         options.ignore_write_protect = true;
         continue;
+      case kJsonOption:
+        options.json = true;
+        continue;
       case kOnlyOption:
       case kExcludeOption:
         if (!d88::AddPattern(value, option == kExcludeOption, &selection,
@@ -385,6 +398,7 @@ int main(int argc, char** argv) {
   options.edits = &edits;
   options.outputs = outputs;
   options.selection = &selection;
+  if (options.json) program.messages.KeepIn(&said);
   const int status = d88::RunPut(options, &program.out, program.messages);
   const bool written = program.FinishOutput();
   return status != 0 || written ? status : 2;

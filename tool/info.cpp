@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "port/check.h"
+#include "port/windows_name.h"
 #include "tool/edit_space.h"
 #include "tool/json_writer.h"
 
@@ -565,6 +566,51 @@ void WriteJsonIndex(int32_t index, JsonWriter* json) {
   }
 }
 
+// Whether the disks seem to be in the right order, and why: the judgement
+// that d88extract and d88put act on.
+void WriteJsonDiskOrder(const ImageReport& report, JsonWriter* json) {
+  json->Key("disk_order");
+  if (!report.has_catalogue) {
+    json->Null();
+    return;
+  }
+  const CatalogueCheck& check = report.check;
+  int32_t disk = 0;
+  int32_t file = 0;
+  const char* verdict = "right";
+  char reason[128];
+  if (InWrongOrder(check)) {
+    disk = check.other_disk;
+    file = check.other_file;
+    verdict = "wrong";
+    std::snprintf(reason, sizeof reason,
+                  "track 1 of Disk A holds no catalogue that can be right, "
+                  "track 1 of disk %d does",
+                  disk);
+  } else if (check.look == CatalogueLook::kNeither) {
+    disk = -1;
+    file = -1;
+    verdict = "unknown";
+    std::snprintf(reason, sizeof reason,
+                  "no disk's track 1 holds a catalogue that can be right");
+  } else {
+    std::snprintf(reason, sizeof reason, "track 1 of Disk A holds %s",
+                  check.look == CatalogueLook::kEmpty
+                      ? "an empty catalogue"
+                      : "a catalogue that can be right");
+  }
+  json->BeginObject();
+  json->Key("verdict");
+  json->String(verdict);
+  json->Key("reason");
+  json->String(reason);
+  json->Key("catalogue_disk");
+  WriteJsonIndex(disk, json);
+  json->Key("catalogue_file");
+  WriteJsonIndex(file, json);
+  json->EndObject();
+}
+
 void WriteJsonEntry(const EntryReport& in_use, JsonWriter* json) {
   const CatalogueEntry& entry = in_use.entry;
   json->BeginObject();
@@ -599,6 +645,8 @@ void WriteJsonEntry(const EntryReport& in_use, JsonWriter* json) {
   WriteJsonIndex(in_use.replaces, json);
   json->Key("collision");
   json->Bool(in_use.collision);
+  json->Key("windows_refuses");
+  json->Bool(!port::WindowsTakesName(entry.name));
   json->EndObject();
 }
 
@@ -794,6 +842,7 @@ void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out) {
   }
   json.EndArray();
   WriteJsonCatalogue(report, &json);
+  WriteJsonDiskOrder(report, &json);
   json.Key("entries");
   json.BeginArray();
   for (int32_t i = 0; i < report.entry_count; ++i) {

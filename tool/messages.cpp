@@ -1375,87 +1375,116 @@ MessageArg MessageArg::Operation(const port::Status& status) {
   return id == MessageId::kCount ? Text("") : Message(id);
 }
 
-void Messages::WriteArg(const MessageArg& arg, const MessageArg* args,
-                        size_t count, bool nested) const {
+void Messages::WriteArg(TextOut* out, const MessageArg& arg,
+                        const MessageArg* args, size_t count,
+                        bool nested) const {
   switch (arg.kind_) {
     case MessageArg::Kind::kMessage: {
       D88_CHECK(!nested);
       const char* form = MessageForm(arg.message_, language_);
       D88_CHECK(form != nullptr);
-      WriteForm(form, args, count, true);
+      WriteForm(out, form, args, count, true);
       return;
     }
     case MessageArg::Kind::kCp932:
-      out_->Cp932(arg.text_, TextOut::Controls::kKept);
+      out->Cp932(arg.text_, TextOut::Controls::kKept);
       return;
     case MessageArg::Kind::kName:
       if (arg.text_[0] == '\0' && language_ == Language::kEnglish) {
-        out_->Ascii("''");
+        out->Ascii("''");
       } else {
-        out_->Cp932(arg.text_, TextOut::Controls::kShownOnTerminal);
+        out->Cp932(arg.text_, TextOut::Controls::kShownOnTerminal);
       }
       return;
     case MessageArg::Kind::kUser:
-      out_->User(arg.text_);
+      out->User(arg.text_);
       return;
     case MessageArg::Kind::kText:
-      out_->Ascii(arg.text_);
+      out->Ascii(arg.text_);
       return;
     case MessageArg::Kind::kNumber:
-      out_->Format("%lld", static_cast<long long>(arg.number_));
+      out->Format("%lld", static_cast<long long>(arg.number_));
       return;
     case MessageArg::Kind::kReason:
-      WriteReason(arg.status_);
+      WriteReason(out, arg.status_);
       return;
     case MessageArg::Kind::kFailure: {
       const MessageId operation = OperationMessage(arg.status_.operation());
       if (operation != MessageId::kCount) {
-        WriteForm(MessageForm(operation, language_), nullptr, 0, true);
-        out_->Ascii(": ");
+        WriteForm(out, MessageForm(operation, language_), nullptr, 0, true);
+        out->Ascii(": ");
       }
-      WriteReason(arg.status_);
+      WriteReason(out, arg.status_);
       return;
     }
   }
 }
 
-void Messages::WriteReason(const port::Status& status) const {
+void Messages::WriteReason(TextOut* out, const port::Status& status) const {
   if (status.source() == port::Status::Source::kOwn) {
-    WriteForm(MessageForm(OwnReasonMessage(status.code()), language_), nullptr,
-              0, true);
+    WriteForm(out, MessageForm(OwnReasonMessage(status.code()), language_),
+              nullptr, 0, true);
     return;
   }
   char reason[256];
-  out_->User(port::DescribeReason(status, reason, sizeof reason));
+  out->User(port::DescribeReason(status, reason, sizeof reason));
 }
 
-void Messages::WriteForm(const char* form, const MessageArg* args, size_t count,
-                         bool nested) const {
+void Messages::WriteForm(TextOut* out, const char* form, const MessageArg* args,
+                         size_t count, bool nested) const {
   const char* run = form;
   for (const char* at = form; *at != '\0';) {
     if (at[0] != '%' || at[1] < '0' || at[1] > '9') {
       ++at;
       continue;
     }
-    out_->Cp932(run, static_cast<size_t>(at - run), TextOut::Controls::kKept);
+    out->Cp932(run, static_cast<size_t>(at - run), TextOut::Controls::kKept);
     const size_t index = static_cast<size_t>(at[1] - '0');
     if (index == 0) {
-      out_->Ascii(program_);
+      out->Ascii(program_);
     } else {
       D88_CHECK(index <= count);
-      WriteArg(args[index - 1], args, count, nested);
+      WriteArg(out, args[index - 1], args, count, nested);
     }
     at += 2;
     run = at;
   }
-  out_->Cp932(run, TextOut::Controls::kKept);
+  out->Cp932(run, TextOut::Controls::kKept);
 }
 
 void Messages::Say(MessageId id, const MessageArg* args, size_t count) const {
   const char* form = MessageForm(id, language_);
   if (form == nullptr) return;
-  WriteForm(form, args, count, false);
+  WriteForm(out_, form, args, count, false);
   out_->Ascii("\n");
+  if (log_ != nullptr) log_->Keep(*this, id, form, args, count);
+}
+
+void MessageLog::Keep(const Messages& messages, MessageId id, const char* form,
+                      const MessageArg* args, size_t count) {
+  if (count_ == kMaxMessages) return;
+  // The names a message begins with, each followed by ": ", the program's
+  // first ("%0: %1: %2: "); the program's is left out.
+  const char* words = form;
+  while (words - form < 4 * 9 && words[0] == '%' && words[1] >= '0' &&
+         words[1] <= '9' && words[2] == ':' && words[3] == ' ') {
+    words += 4;
+  }
+  const char* names = std::strncmp(form, "%0: ", 4) == 0 ? form + 4 : form;
+  Said& said = said_[count_++];
+  said.id = id;
+  said.subject = subject_;
+  said.start = text_.kept();
+  if (words > names) {
+    char head[4 * 9 + 1];
+    const size_t size = static_cast<size_t>(words - names);
+    std::memcpy(head, names, size);
+    head[size] = '\0';
+    messages.WriteForm(&text_, head, args, count, false);
+  }
+  said.words = text_.kept();
+  messages.WriteForm(&text_, words, args, count, false);
+  said.end = text_.kept();
 }
 
 }  // namespace d88

@@ -319,6 +319,54 @@ class MessageArg {
   MessageId message_ = MessageId::kCount;
 };
 
+class Messages;
+
+// What a run said, each message with its text, for a report that quotes it
+// (d88put --json): the text in the messages' language as UTF-8, without the
+// program's name before it and without the line end. Messages past
+// kMaxMessages are not kept, and text past the buffer is cut. About 1 MB:
+// give it static storage.
+class MessageLog {
+ public:
+  static constexpr int32_t kMaxMessages = 4096;
+
+  MessageLog() : text_(buffer_, sizeof buffer_) {}
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+
+  // Messages said from now on are about subject, a number of the caller's
+  // (such as an edit's index); -1 for none, as at first.
+  void set_subject(int32_t subject) { subject_ = subject; }
+
+  struct Said {
+    MessageId id;
+    int32_t subject;
+    // Its text is text() from start to end; from words on, the words after
+    // the names it begins with ("NAME: cannot add: " in "NAME: cannot add:
+    // the name holds a space"): why, where those say what.
+    size_t start;
+    size_t words;
+    size_t end;
+  };
+
+  int32_t count() const { return count_; }
+  // Requires 0 <= i < count().
+  const Said& said(int32_t i) const { return said_[i]; }
+  const char* text() const { return buffer_; }
+
+ private:
+  friend class Messages;
+  // Keeps message id, whose form in messages' language is form.
+  void Keep(const Messages& messages, MessageId id, const char* form,
+            const MessageArg* args, size_t count);
+
+  TextOut text_;
+  int32_t count_ = 0;
+  int32_t subject_ = -1;
+  Said said_[kMaxMessages];
+  char buffer_[1 << 20];
+};
+
 // Writes messages in one language to one stream.
 class Messages {
  public:
@@ -334,6 +382,11 @@ class Messages {
     return MessageForm(id, language_) != nullptr;
   }
 
+  // Keeps every message said from now on in log too, as well as writing it;
+  // null: in none. Requires log to outlive the object.
+  void KeepIn(MessageLog* log) { log_ = log; }
+  MessageLog* log() const { return log_; }
+
   // Writes message id filled with args on a line of its own; nothing where
   // the language does not say it. Requires an argument for every
   // placeholder of the form.
@@ -343,18 +396,20 @@ class Messages {
   void Say(MessageId id, const MessageArg* args, size_t count) const;
 
  private:
-  // Writes form with its placeholders filled from args; a nested message
-  // fills its own from the same args.
-  void WriteForm(const char* form, const MessageArg* args, size_t count,
-                 bool nested) const;
-  void WriteArg(const MessageArg& arg, const MessageArg* args, size_t count,
-                bool nested) const;
+  friend class MessageLog;
+  // Writes form to out with its placeholders filled from args; a nested
+  // message fills its own from the same args.
+  void WriteForm(TextOut* out, const char* form, const MessageArg* args,
+                 size_t count, bool nested) const;
+  void WriteArg(TextOut* out, const MessageArg& arg, const MessageArg* args,
+                size_t count, bool nested) const;
   // Writes the words for why status failed.
-  void WriteReason(const port::Status& status) const;
+  void WriteReason(TextOut* out, const port::Status& status) const;
 
   TextOut* out_;
   Language language_;
   const char* program_;
+  MessageLog* log_ = nullptr;
 };
 
 }  // namespace d88

@@ -10,6 +10,7 @@
 #include "tool/catalogue.h"
 #include "tool/catalogue_check.h"
 #include "tool/edit_layout.h"
+#include "tool/put_report.h"
 
 namespace d88 {
 
@@ -571,7 +572,9 @@ void Put::SayRefusal(const PlannedEdit& edit) {
 // it (a deleted entry's as it was), then what happened, e.g.
 // "DATA1      DISK:01 TRK:10 SEC:03 SIZE:2800 moved from DISK:00 TRK:05
 // SEC:01". A dry run also shows each refused edit, ending in "refused".
+// With --json, the report says it all instead.
 void Put::WriteLines() {
+  if (options_->json) return;
   for (int32_t e = 0; e < plan_.edit_count(); ++e) {
     const PlannedEdit& edit = plan_.edit(e);
     if (edit.refusal != Refusal::kNone && !options_->dry_run) continue;
@@ -588,35 +591,21 @@ void Put::WriteLines() {
         out_->Ascii(edit.action == EditAction::kAdd ? "  (new entry)"
                                                     : "  (no entry)");
       }
-      out_->Ascii(" refused\n");
-      continue;
+    } else {
+      WriteListingFields(out_, edit.action == EditAction::kDelete ? old : now);
     }
-    WriteListingFields(out_, edit.action == EditAction::kDelete ? old : now);
-    switch (edit.action) {
-      case EditAction::kDelete:
-        out_->Ascii(" deleted\n");
-        break;
-      case EditAction::kRename:
-        out_->Ascii(" renamed from ");
-        out_->Cp932(old.name, TextOut::Controls::kShownOnTerminal);
-        out_->Ascii("\n");
-        break;
-      case EditAction::kAdd:
-        out_->Ascii(" added\n");
-        break;
-      case EditAction::kPut:
-        if (edit.destination == Destination::kMoved) {
-          out_->Format(" moved from DISK:%02x TRK:%02x SEC:%02x\n",
-                       static_cast<unsigned>(old.disk),
-                       static_cast<unsigned>(old.track),
-                       static_cast<unsigned>(old.sector));
-        } else {
-          out_->Ascii(edit.destination == Destination::kExtended
-                          ? " extended\n"
-                          : " in place\n");
-        }
-        break;
+    out_->Ascii(" ");
+    out_->Ascii(OutcomeWord(edit));
+    if (edit.refusal == Refusal::kNone && edit.action == EditAction::kRename) {
+      out_->Ascii(" from ");
+      out_->Cp932(old.name, TextOut::Controls::kShownOnTerminal);
+    } else if (edit.refusal == Refusal::kNone &&
+               edit.destination == Destination::kMoved) {
+      out_->Format(
+          " from DISK:%02x TRK:%02x SEC:%02x", static_cast<unsigned>(old.disk),
+          static_cast<unsigned>(old.track), static_cast<unsigned>(old.sector));
     }
+    out_->Ascii("\n");
   }
 }
 
@@ -625,6 +614,21 @@ int Put::Run(const PutOptions& options, TextOut* out,
   options_ = &options;
   out_ = out;
   messages_ = &messages;
+  planned_ = false;
+  written_ = false;
+  const int status = CheckAndCarry();
+  if (options.json) {
+    const PutRun run = {
+        options.images, options.image_count,         options.dry_run, status,
+        written_,       planned_ ? &plan_ : nullptr, messages.log()};
+    WritePutReport(run, out);
+  }
+  return status;
+}
+
+// Checks the files and the images, and carries the edits out. Returns the
+// exit status.
+int Put::CheckAndCarry() {
   int status = CheckImageFiles();
   if (status == 0) status = CheckOutputs();
   if (status == 0) status = CheckBackups();
@@ -653,6 +657,7 @@ int Put::Carry() {
   request.image_count = file_count_;
   request.selection = options.selection;
   plan_.Make(&image_, catalogue_, request);
+  planned_ = true;
   for (int32_t i = 0; i < plan_.note_count(); ++i) {
     const SpellingNote& note = plan_.note(i);
     CatalogueEntry entry;
@@ -670,15 +675,18 @@ int Put::Carry() {
       SayUnmatchedPatterns(*options.selection, catalogue_, nullptr) == 0;
   if (plan_.refused_count() > 0 || !patterns_match) {
     if (options.dry_run) WriteLines();
-    out->Flush();
+    out_->Flush();
     int32_t refused = plan_.refused_count();
     if (!patterns_match) {
       refused +=
           SayUnmatchedPatterns(*options.selection, catalogue_, &messages);
     }
+    MessageLog* log = messages.log();
     for (int32_t e = 0; e < plan_.edit_count(); ++e) {
+      if (log != nullptr) log->set_subject(e);
       SayRefusal(plan_.edit(e));
     }
+    if (log != nullptr) log->set_subject(-1);
     messages.Say(MessageId::kPutNothingWritten, {MessageArg::Number(refused)});
     return 2;
   }
@@ -696,6 +704,7 @@ int Put::Carry() {
     return 0;
   }
   status = commit_.Run(plan_, &image_, targets_, file_count_, messages);
+  written_ = status == 0;
   if (status == 0) WriteLines();
   return status;
 }

@@ -33,6 +33,9 @@ struct PutOptions {
   bool backup = false;                // keep each file replaced as NAME~
   bool dry_run = false;               // plan and say so, change nothing
   bool ignore_write_protect = false;  // write disks marked write-protected
+  // Write the report of the run as one JSON document (tool/put_report.h)
+  // instead of the lines; requires the messages to keep a MessageLog.
+  bool json = false;
 };
 
 // One run of d88put, its steps as methods. About 12 MB with its reader's
@@ -53,6 +56,7 @@ class Put {
   int Run(const PutOptions& options, TextOut* out, const Messages& messages);
 
  private:
+  int CheckAndCarry();
   int CheckImageFiles();
   int CheckOutputs();
   int CheckBackups();
@@ -73,6 +77,8 @@ class Put {
   EditPlan plan_;
   EditCommit commit_;
   int32_t file_count_ = 0;
+  bool planned_ = false;  // plan_ holds this run's plan
+  bool written_ = false;  // the images were replaced, or -o written
   ImageTarget targets_[kMaxDisks];
   port::FileIdentity identities_[kMaxDisks];
   uint8_t catalogue_[kCatalogueSize];

@@ -3,8 +3,10 @@
 #include "tool/text_out.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "port/text.h"
+#include "port/utf8.h"
 
 namespace d88 {
 
@@ -17,18 +19,42 @@ bool IsControl(uint32_t c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
 TextOut::TextOut(std::FILE* stream)
     : stream_(stream), kind_(port::GetTextStream(stream)) {}
 
+// Kept text is spelled as a converting stream that is no terminal spells
+// it, in UTF-8.
+TextOut::TextOut(char* buffer, size_t room)
+    : stream_(nullptr), kind_{true, false}, buffer_(buffer), room_(room) {}
+
 void TextOut::Track(const port::Status& status) {
   if (!status.ok() && status_.ok()) status_ = status;
 }
 
+void TextOut::Put(const char* bytes, size_t size) {
+  if (buffer_ == nullptr) {
+    Track(port::WriteBytes(stream_, bytes, size));
+    return;
+  }
+  const size_t taken = size < room_ - kept_ ? size : room_ - kept_;
+  std::memcpy(buffer_ + kept_, bytes, taken);
+  kept_ += taken;
+}
+
+void TextOut::PutCodePoints(const uint32_t* code_points, int32_t count) {
+  if (buffer_ == nullptr) {
+    Track(port::WriteCodePoints(stream_, code_points, count));
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    char utf8[port::kMaxUtf8Bytes];
+    Put(utf8, static_cast<size_t>(port::EncodeUtf8(code_points[i], utf8)));
+  }
+}
+
 bool TextOut::Flush() {
-  Track(port::FlushStream(stream_));
+  if (buffer_ == nullptr) Track(port::FlushStream(stream_));
   return ok();
 }
 
-void TextOut::Ascii(const char* text) {
-  Track(port::WriteBytes(stream_, text, std::strlen(text)));
-}
+void TextOut::Ascii(const char* text) { Put(text, std::strlen(text)); }
 
 void TextOut::Format(const char* format, ...) {
   char text[1024];
@@ -48,7 +74,7 @@ void TextOut::Cp932(const char* text, size_t size, Controls controls) {
                     (controls == Controls::kShownOnTerminal && kind_.terminal);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
   if (!kind_.converts && !mask) {
-    Track(port::WriteBytes(stream_, text, size));
+    Put(text, size);
     return;
   }
   // Masked, as its bytes: a byte that forms no character may begin an 8-bit
@@ -74,11 +100,11 @@ void TextOut::Cp932(const char* text, size_t size, Controls controls) {
     }
     at += static_cast<size_t>(used);
     if (count == 64 || (count > 0 && at == size)) {
-      Track(port::WriteCodePoints(stream_, code_points, count));
+      PutCodePoints(code_points, count);
       count = 0;
     }
     if (spelled_size > sizeof spelled - 2 || (spelled_size > 0 && at == size)) {
-      Track(port::WriteBytes(stream_, spelled, spelled_size));
+      Put(spelled, spelled_size);
       spelled_size = 0;
     }
   }
@@ -90,20 +116,36 @@ void TextOut::PaddedName(const char* name, int32_t width, Controls controls) {
   // A code page 932 byte is a column: single bytes are ASCII or half-width
   // katakana, double-byte characters are full width.
   for (int32_t pad = width - static_cast<int32_t>(size); pad > 0; --pad) {
-    Track(port::WriteBytes(stream_, " ", 1));
+    Put(" ", 1);
   }
 }
 
 void TextOut::User(const char* text) {
-  Track(port::WriteUserText(stream_, text));
+  if (buffer_ == nullptr) {
+    Track(port::WriteUserText(stream_, text));
+    return;
+  }
+  // Paths are shorter; longer text is kept as its bytes.
+  static uint32_t code_points[4096];
+  const int32_t count = port::DecodeHostText(
+      text, code_points, static_cast<int32_t>(std::size(code_points)));
+  if (count < 0) {
+    Ascii(text);
+  } else {
+    PutCodePoints(code_points, count);
+  }
 }
 
 void TextOut::Bytes(const uint8_t* data, size_t size) {
-  Track(port::WriteBytes(stream_, reinterpret_cast<const char*>(data), size));
+  Put(reinterpret_cast<const char*>(data), size);
 }
 
 void TextOut::Utf8(const char* text, size_t size) {
-  Track(port::WriteUtf8(stream_, text, size));
+  if (buffer_ == nullptr) {
+    Track(port::WriteUtf8(stream_, text, size));
+  } else {
+    Put(text, size);
+  }
 }
 
 }  // namespace d88

@@ -31,7 +31,17 @@ class TextOut {
   // Requires port::SetUpText and port::SetUpConsole to have run.
   explicit TextOut(std::FILE* stream);
 
+  // Text kept in buffer (room bytes) as UTF-8 instead of written to a
+  // stream, for a document that quotes it: code page 932 text decoded, the
+  // user's own as the host spells arguments. What does not fit is left out,
+  // and ok() stays true. Requires port::SetUpText to have run.
+  TextOut(char* buffer, size_t room);
+
+  // The stream written to; null for text kept in a buffer.
   std::FILE* stream() const { return stream_; }
+
+  // The bytes kept in the buffer so far; 0 for a stream.
+  size_t kept() const { return kept_; }
 
   // True while every write has succeeded.
   bool ok() const { return status_.ok(); }
@@ -68,10 +78,16 @@ class TextOut {
  private:
   // Keeps status if it is the first failure.
   void Track(const port::Status& status);
+  // Writes bytes as they are, or code points spelled for where they go.
+  void Put(const char* bytes, size_t size);
+  void PutCodePoints(const uint32_t* code_points, int32_t count);
 
   std::FILE* stream_;
   port::TextStream kind_;
   port::Status status_;
+  char* buffer_ = nullptr;  // for text kept rather than written
+  size_t room_ = 0;
+  size_t kept_ = 0;
 };
 
 }  // namespace d88

@@ -3,16 +3,17 @@
 // The page: takes the image files, hands them to the worker that runs the
 // programs, and shows what they report. Everything shown comes from the
 // programs' own output (d88info --json, d88extract's listing, messages and
-// files, d88put's and d88new's runs); nothing here reads the image format.
-// Every edit is one run of d88put, which the worker keeps as a step that
-// can be undone.
+// files, d88put --json, d88new's runs); nothing here reads the image format,
+// nor decides what a program decides (the order of the disks, which names
+// Windows takes, why an edit was refused). Every edit is one run of d88put,
+// which the worker keeps as a step that can be undone.
 //
 // Names scripts and tests rely on, kept stable: #file-input; aria-busy on
 // the body, "true" from the event that starts an action until its result
 // shows; #add-files; #new-image with select #new-media (2D, 2DD); #undo,
 // #redo, #save-image; tr[data-entry="N"] per catalogue entry in use,
 // holding .replace, .rename, .delete and .preview; input.rename-input while
-// renaming; #zip; #preview; #status.
+// renaming; #ignore-write-protect; #zip; #preview; #status.
 
 import workerSource from 'd88-worker-source';
 
@@ -21,11 +22,13 @@ const $ = (id) => document.getElementById(id);
 let worker = null;
 let busy = false;
 let busyTimer = 0;
-let state = null;     // {order, paths, report, reason, extracted, editing}
+let state = null;     // {order, paths, report, reason, given, extracted, editing}
 let notes = [];       // what was done to the files before the programs ran
 // The worker's history of edits: {position, saved, labels}, a label
 // {done, undo} per edit.
 let history = { position: 0, saved: 0, labels: [] };
+// The user asked to edit disks marked write-protected: d88put is told so.
+let ignoringMark = false;
 
 // --- The worker ---------------------------------------------------------------
 
@@ -60,6 +63,7 @@ function handle(message) {
     case 'refused': showRefused(message); break;
     case 'edited': edited(message); break;
     case 'saved': saved(message); break;
+    case 'gone': gone(message); break;
     case 'report': showReport(message); break;
     case 'extracted': showExtracted(message); break;
     case 'file': received(message); break;
@@ -158,6 +162,7 @@ function open(files) {
 function clearResults() {
   state = null;
   history = { position: 0, saved: 0, labels: [] };
+  ignoringMark = false;
   for (const id of ['disks-section', 'catalogue-section', 'messages-section',
                     'listing-section', 'preview-section', 'alert', 'left-out']) {
     $(id).hidden = true;
@@ -169,16 +174,25 @@ function say(text) {
   $('status').textContent = text;
 }
 
+// Shows lines, each text or the nodes of one.
 function showAlert(lines) {
   const box = $('alert');
-  box.replaceChildren(...lines.map((line) => element('p', {}, line)));
+  box.replaceChildren(...lines.map((line) => element('p', {}, ...[].concat(line))));
   box.hidden = false;
+}
+
+// The image files are no longer as they were opened: the page cannot read
+// them as the programs ask, and says so rather than show what they were.
+function gone({ detail }) {
+  if (!dirty()) clearResults();
+  say('');
+  showAlert([`${detail}.`]);
 }
 
 function showRefused({ kind, name, detail }) {
   say('');
   if (kind === 'new') {
-    showAlert(['d88new could not make a new image:', ...putLines(detail)]);
+    showAlert(['d88new could not make a new image:', ...newLines(detail)]);
   } else if (kind === 'zip') {
     showAlert([`${name} is a zip archive, not a D88 image. Unpack it, then ` +
                'give the image files it holds.']);
@@ -217,6 +231,36 @@ function nameNodes(name, hex) {
 
 const nameText = (name, hex) => (CONTROL_OR_BAD.test(name) ? `${hexBytes(hex)} (bytes)` : name);
 
+// The bytes of text in UTF-8, as hexadecimal digits: names the user gave,
+// as the programs here take them.
+const utf8Hex = (text) => [...new TextEncoder().encode(text)]
+  .map((byte) => byte.toString(16).padStart(2, '0')).join('');
+
+// A program's message, each of names ({text, hex}) in it shown as the tables
+// show names: its bytes in hexadecimal where it holds control characters.
+function messageNodes(text, names) {
+  const shown = names.filter((name) => name.text && CONTROL_OR_BAD.test(name.text))
+    .sort((a, b) => b.text.length - a.text.length);
+  const nodes = [];
+  let from = 0;
+  for (let at = 0; at < text.length;) {
+    const named = shown.find((name) => text.startsWith(name.text, at));
+    if (named === undefined) {
+      ++at;
+      continue;
+    }
+    if (from < at) nodes.push(text.slice(from, at));
+    nodes.push(...nameNodes(named.text, named.hex));
+    at += named.text.length;
+    from = at;
+  }
+  if (from < text.length) nodes.push(text.slice(from));
+  return nodes;
+}
+
+const textOf = (nodes) => nodes.map((node) => (typeof node === 'string' ? node : node.textContent))
+  .join('');
+
 function cell(label, attributes, ...children) {
   return element('td', { 'data-label': label, ...attributes }, ...children);
 }
@@ -241,8 +285,10 @@ function showReport(message) {
   const { report, order, paths, sizes } = message;
   const previous = state;
   // An edit, undone or redone, keeps the order and why it was chosen.
-  const reason = message.reason === 'edited' ? previous?.reason ?? 'only' : message.reason;
-  state = { order, paths, report, reason, extracted: null, editing: message.editing };
+  const kept = message.reason === 'edited';
+  const reason = kept ? previous?.reason ?? 'given' : message.reason;
+  const given = kept ? previous?.given ?? null : message.given;
+  state = { order, paths, report, reason, given, extracted: null, editing: message.editing };
   history = message.history;
   $('alert').hidden = true;
   $('listing-section').hidden = true;
@@ -257,7 +303,7 @@ function showReport(message) {
   }
   // After an edit, what changed is marked against the report before it.
   const before = message.reason === 'edited' ? previous.report : null;
-  showDisks(report, order, reason, before);
+  showDisks(report, order, reason, given, before);
   if (report.disk_count < 2) {
     say('');
     showTooFewDisks(report, order, sizes);
@@ -295,7 +341,9 @@ function showTooFewDisks(report, order, sizes) {
   showAlert(lines);
 }
 
-function showDisks(report, order, reason, previous) {
+// Which file holds Disk A, and why: as given, unless d88info said that the
+// disks were given in the wrong order; or as swapped by hand.
+function showDisks(report, order, reason, given, previous) {
   $('disks-section').hidden = false;
   const two = order.length === 2;
   $('swap').hidden = !two;
@@ -303,13 +351,11 @@ function showDisks(report, order, reason, previous) {
     $('choice').textContent = report.disk_count >= 2
       ? `${order[0]} holds Disk A and Disk B.` : `${order[0]}:`;
   } else {
-    const why = {
-      catalogue: 'its track 1 holds the catalogue',
-      first: 'neither file’s track 1 holds a catalogue, so the first one given',
-      swapped: 'swapped by hand',
-    }[reason];
-    $('choice').textContent =
-      `Disk A is ${order[0]} (${why}); Disk B is ${order[1]}.`;
+    const now = report.disk_order === null ? '' : `: ${report.disk_order.reason}`;
+    const why = reason === 'wrong-order'
+      ? `, the second file given: d88info says the disks were given in the wrong order (${given.reason})`
+      : reason === 'swapped' ? ` (swapped by hand${now})` : `, the first file given (d88info${now})`;
+    $('choice').textContent = `Disk A is ${order[0]}${why}; Disk B is ${order[1]}.`;
   }
   const free = (value) => (value === null || value === undefined ? '' : String(value));
   const rows = report.disks.map((disk) => element('tr',
@@ -321,6 +367,7 @@ function showDisks(report, order, reason, previous) {
     cell('Media', {}, disk.readable ? `${disk.media} (0x${disk.media_type.toString(16).padStart(2, '0').toUpperCase()})` : ''),
     cell('Tracks', { class: 'number' }, disk.readable ? String(disk.tracks.length) : ''),
     cell('Size (bytes)', { class: 'number' }, disk.readable ? String(disk.size) : ''),
+    cell('Write-protected', {}, disk.readable ? (disk.write_protected ? 'yes' : 'no') : ''),
     cell('Free sectors', { class: 'number' }, free(disk.free_sectors)),
     cell('Longest free run', { class: 'number' }, free(disk.longest_free_run))));
   $('disks').tBodies[0].replaceChildren(...rows);
@@ -458,26 +505,57 @@ let focusAfter = null;
 // only the name can tell.
 const IMAGE_NAME = /\.(d88|d77|88d|d68|gz)$/i;
 
+// The disks whose headers mark them write-protected.
+const markedDisks = () => state.report.disks.filter((disk) => disk.readable && disk.write_protected);
+
 function canEdit() {
   return state !== null && state.editing.allowed && state.report.disk_count >= 2 &&
-         state.report.catalogue.complete;
+         state.report.catalogue.complete && (markedDisks().length === 0 || ignoringMark);
 }
 
 const dirty = () => history.position !== history.saved;
 
-// Why the page does not edit these images, or null.
+// Why the page does not edit these images, or null: the nodes that say so.
 function whyNoEditing() {
   if (state.report.disk_count < 2) return null;
+  const { size, limit } = state.editing;
   if (!state.editing.allowed) {
-    return `Editing is off for these images: they hold ${formatBytes(state.editing.size)}, ` +
-      `and the page edits images of up to ${formatBytes(state.editing.limit)} in all, as ` +
-      'each edit holds a copy of them in memory. Everything else works as usual.';
+    return [`Editing is off for these images: they hold ${size.toLocaleString('en')} bytes, ` +
+      `more than the ${formatBytes(limit)} (${limit.toLocaleString('en')} bytes) the page ` +
+      'edits in all, as each edit holds a copy of them in memory. Everything else works ' +
+      'as usual.'];
   }
   if (!state.report.catalogue.complete) {
-    return 'Editing is off for this image: d88put changes only an image whose catalogue ' +
-      'it can read whole.';
+    return ['Editing is off for this image: d88put changes only an image whose catalogue ' +
+      'it can read whole.'];
+  }
+  const marked = markedDisks();
+  if (marked.length > 0 && !ignoringMark) {
+    const disks = marked.map((disk) => `Disk ${diskLetter(disk.index)}`);
+    const list = disks.length === 1 ? disks[0]
+      : `${disks.slice(0, -1).join(', ')} and ${disks[disks.length - 1]}`;
+    return [`Editing is off: ${list} ${marked.length === 1 ? 'is' : 'are'} marked ` +
+      'write-protected, and d88put writes such a disk only when told to ignore the mark. ',
+    element('button', { type: 'button', id: 'ignore-write-protect' }, 'Ignore the mark and edit')];
   }
   return null;
+}
+
+// Edits go on for disks marked write-protected: every run of d88put is told
+// to ignore the mark, and the rows get their buttons.
+function ignoreMark() {
+  if (busy || state === null) return;
+  ignoringMark = true;
+  showEditTools();
+  const editable = canEdit();
+  for (const row of $('catalogue').tBodies[0].rows) {
+    const entry = entryByIndex(Number(row.dataset.entry));
+    const mark = row.dataset.change;
+    row.querySelector('td.actions').replaceChildren(...rowActions(entry, mark));
+    rowSignatures.set(row, JSON.stringify([entry, mark ?? null, editable]));
+  }
+  say('Editing is on: d88put writes disks marked write-protected.');
+  $('add').focus();
 }
 
 function showEditTools() {
@@ -485,7 +563,7 @@ function showEditTools() {
   $('edit-tools').hidden = !on;
   const why = whyNoEditing();
   $('edit-note').hidden = why === null;
-  $('edit-note').textContent = why ?? '';
+  $('edit-note').replaceChildren(...(why ?? []));
   if (!on) return;
   const { position, labels } = history;
   const focused = document.activeElement;
@@ -632,13 +710,15 @@ function onRowDrag(event) {
 
 const entryText = (entry) => `entry ${entry.index} (${nameText(entry.name, entry.name_hex)})`;
 
-// One edit: d88put with args, and files put in the folder it reads.
+// One edit: d88put with args, and files ([name, file] pairs) put in the
+// folder it reads.
 function sendEdit(args, input, label, what, focus = null) {
   if (busy) return;
   named = label.entries;
   focusAfter = focus;
   $('alert').hidden = true;
-  send({ type: 'edit', args, input, label }, what);
+  send({ type: 'edit', args: ignoringMark ? ['--ignore-write-protect', ...args] : args,
+         input, label }, what);
 }
 
 let replacing = null;
@@ -652,7 +732,7 @@ function chooseReplacement(entry) {
 // The file goes in as d88put would take it from a folder holding it under
 // the entry's name.
 function replaceEntry(entry, file) {
-  sendEdit([], { [entry.name]: file }, {
+  sendEdit([], [[entry.name, file]], {
     done: `Replaced the file of ${entryText(entry)} with ${file.name}`,
     undo: `replace the file of ${entryText(entry)}`,
     entries: [entry.index],
@@ -660,7 +740,7 @@ function replaceEntry(entry, file) {
 }
 
 function deleteEntry(entry) {
-  sendEdit([`--delete=#${entry.index}`], {}, {
+  sendEdit([`--delete=#${entry.index}`], [], {
     done: `Deleted ${entryText(entry)}`,
     undo: `delete ${entryText(entry)}`,
     entries: [entry.index],
@@ -670,19 +750,18 @@ function deleteEntry(entry) {
 // Names as macOS gives them are decomposed; the entries' names are not.
 const composed = (name) => name.normalize('NFC');
 
+// The files are added in the order given; the folder d88put reads holds one
+// file of each name.
 function addFiles(given) {
   const files = Array.from(given);
   if (files.length === 0 || busy) return;
-  const input = {};
-  for (const file of files) {
-    const name = composed(file.name);
-    if (name in input) {
-      showAlert([`Two of the files given are named ${name}: add one at a time.`]);
-      return;
-    }
-    input[name] = file;
+  const input = files.map((file) => [composed(file.name), file]);
+  const names = input.map(([name]) => name);
+  const twice = names.find((name, i) => names.indexOf(name) !== i);
+  if (twice !== undefined) {
+    showAlert([`Two of the files given are named ${twice}: add one at a time.`]);
+    return;
   }
-  const names = Object.keys(input);
   sendEdit(names.map((name) => `--add=${name}`), input, {
     done: `Added ${names.join(', ')}`,
     undo: `add ${names.join(', ')}`,
@@ -718,9 +797,9 @@ function startRename(entry, row) {
       if (name === entry.name) {
         finish();
       } else if (name.includes('/')) {
-        showRenameRefusal(entry.index, 'a name never holds “/”');
+        showRenameRefusal(entry.index, ['a name never holds “/”']);
       } else {
-        sendEdit([`--rename=#${entry.index}/${name}`], {}, {
+        sendEdit([`--rename=#${entry.index}/${name}`], [], {
           done: `Renamed ${entryText(entry)} to ${name}`,
           undo: `rename ${entryText(entry)}`,
           entries: [entry.index],
@@ -740,38 +819,44 @@ function renameHint() {
   return element('span', { class: 'note rename-hint' }, 'Enter renames, Escape cancels.');
 }
 
+// reason: the nodes that say why.
 function showRenameRefusal(index, reason) {
   const holder = document.querySelector(`#catalogue tr[data-entry="${index}"] td.name`);
   const input = holder?.querySelector('input.rename-input');
-  const text = `Not renamed: ${reason}. The image is unchanged.`;
-  say(`Entry ${index} was not renamed: ${reason}. The image is unchanged.`);
+  say(`Entry ${index} was not renamed: ${textOf(reason)}. The image is unchanged.`);
   if (!input) return;
   holder.querySelector('.refusal')?.remove();
   holder.querySelector('.rename-hint')?.remove();
-  holder.append(element('span', { class: 'refusal', role: 'alert' }, text),
+  holder.append(element('span', { class: 'refusal', role: 'alert' },
+                        'Not renamed: ', ...reason, '. The image is unchanged.'),
                 renameHint());
   input.focus();
 }
 
-// The lines a program wrote on standard error, without its name before
-// each; the count of refused edits says nothing the page does not.
-function putLines(text) {
-  return text.split('\n').filter((line) => line !== '')
-    .map((line) => line.replace(/^d88(put|new): /, ''))
-    .filter((line) => !/refused; nothing written\.?$/.test(line));
+// The lines d88new wrote on standard error, without its name before each.
+function newLines(text) {
+  return text.split('\n').filter((line) => line !== '').map((line) => line.replace(/^d88new: /, ''));
 }
 
-// A message of d88put, "NAME: what: reason", as the reason alone.
-function reasonOf(line, name) {
-  let rest = line.startsWith(`${name}: `) ? line.slice(name.length + 2) : line;
-  const what = rest.match(/^cannot [^:]*: /);
-  if (what !== null) rest = rest.slice(what[0].length);
-  return rest;
+// What d88put refused, from its report: each refused edit's message (for a
+// rename, the words of why alone), then the refusal of the whole run and
+// what it said after it. Names in them are shown as the tables show them.
+function putRefusals(put, why) {
+  const names = state.report.entries.map((entry) => ({ text: entry.name, hex: entry.name_hex }));
+  for (const edit of put.edits) {
+    names.push({ text: edit.name, hex: edit.name_hex }, { text: edit.old_name, hex: edit.old_name_hex },
+               { text: edit.given, hex: edit.given === null ? '' : utf8Hex(edit.given) });
+  }
+  const refusal = put.refusal;
+  const texts = put.edits.filter((edit) => edit.outcome === 'refused')
+    .map((edit) => (why ? edit.why : edit.message))
+    .concat(refusal === null ? [] : [why ? refusal.why : refusal.message, ...refusal.notes]);
+  return texts.map((text) => messageNodes(text, names));
 }
 
 function edited(message) {
   history = message.history;
-  const { label } = message;
+  const { label, put } = message;
   if (message.changed) {
     notes = [`${label.done}.`];
     return;
@@ -781,14 +866,15 @@ function edited(message) {
     say(`Nothing changed: d88put found nothing that differs (${label.undo}).`);
     return;
   }
-  const lines = putLines(message.stderr);
   if (label.rename !== undefined) {
-    const reasons = lines.map((line) => reasonOf(line, label.name));
-    showRenameRefusal(label.rename, reasons.join('; ') || 'd88put refused it');
+    const reasons = putRefusals(put, true);
+    showRenameRefusal(label.rename, reasons.length === 0 ? ['d88put refused it']
+      : reasons.flatMap((nodes, i) => (i > 0 ? ['; ', ...nodes] : nodes)));
     return;
   }
+  const lines = putRefusals(put, false);
   showAlert(['d88put refused this, and the image is unchanged:', ...lines]);
-  say(`Not done (${label.undo}): ${lines.join(' ')} The image is unchanged.`);
+  say(`Not done (${label.undo}): ${lines.map(textOf).join(' ')} The image is unchanged.`);
 }
 
 function saved(message) {
@@ -801,16 +887,6 @@ function saved(message) {
 }
 
 // --- What d88extract did -----------------------------------------------------
-
-// Names Windows keeps for itself or changes: a zip that holds them cannot be
-// unpacked there as it is.
-const WINDOWS_DEVICE = /^(CON|PRN|AUX|NUL|CONIN\$|CONOUT\$|COM[0-9]|LPT[0-9])(\.|$)/i;
-// eslint-disable-next-line no-control-regex
-const WINDOWS_REFUSED = /[<>:"\\|?*\u0000-\u001f]|[. ]$/;
-
-function windowsRefuses(name) {
-  return WINDOWS_DEVICE.test(name) || WINDOWS_REFUSED.test(name);
-}
 
 // The file an entry's row offers: its own, or why there is none.
 function fileState(entry, written) {
@@ -849,13 +925,15 @@ function showExtracted(message) {
   }
   $('zip').disabled = message.files.length === 0;
   $('zip').textContent = `Download every file as .zip (${message.files.length})`;
-  const windows = message.files.filter((file) => windowsRefuses(file.name));
+  // The files in the zip whose names d88info says Windows refuses: a zip
+  // that holds them cannot be unpacked there as it is.
+  const windows = entries.filter((entry) => entry.windows_refuses && fileState(entry, written) === null);
   $('zip-note').hidden = windows.length === 0;
   if (windows.length > 0) {
     const list = element('span', {});
-    windows.forEach((file, i) => {
+    windows.forEach((entry, i) => {
       if (i > 0) list.append(', ');
-      list.append(element('code', {}, file.name.replace(/[\u0000-\u001f]/g, '?')));
+      list.append(element('code', {}, ...nameNodes(entry.name, entry.name_hex)));
     });
     $('zip-note').replaceChildren(
       `The zip keeps every name as it is, but Windows cannot use ${windows.length === 1 ? 'this one' : 'these'}: `,
@@ -971,7 +1049,7 @@ function received(message) {
   if (message.tag?.preview !== undefined) {
     showPreview(entryByIndex(message.tag.preview), message.bytes);
   } else {
-    saveEntry(message.name, message.bytes);
+    saveEntry(entryByIndex(message.tag.save), message.bytes);
   }
 }
 
@@ -1032,17 +1110,21 @@ function zipName() {
 }
 
 // The name a browser keeps for a download: it changes characters that some
-// systems refuse and drops dots and spaces at either end. The page changes
-// them itself, so that it can say what the file is called.
-function downloadName(name) {
+// systems refuse and drops dots and spaces at either end, and puts "_"
+// before a name that Windows keeps for a device. The page changes them
+// itself, so that it can say what the file is called. windowsRefuses is
+// what d88info says of an entry's name: refused although nothing else
+// changes it, it is a device's.
+function downloadName(name, windowsRefuses = false) {
   // eslint-disable-next-line no-control-regex
-  let safe = name.replace(/[\u0000-\u001f\u007f"*/:<>?\\|~]/g, '_').replace(/^[. ]+|[. ]+$/g, '');
-  if (WINDOWS_DEVICE.test(safe)) safe = `_${safe}`;
-  return safe === '' ? 'file' : safe;
+  const safe = name.replace(/[\u0000-\u001f\u007f"*/:<>?\\|~]/g, '_').replace(/^[. ]+|[. ]+$/g, '');
+  if (safe === '') return 'file';
+  return windowsRefuses && safe === name ? `_${safe}` : safe;
 }
 
-function saveEntry(name, bytes) {
-  const safe = downloadName(name);
+function saveEntry(entry, bytes) {
+  const { name } = entry;
+  const safe = downloadName(name, entry.windows_refuses);
   saveFile(safe, bytes);
   say(safe === name ? `Saved ${name}.`
     : `Saved ${name.replace(/[\u0000-\u001f]/g, '?')} as ${safe}: browsers do not keep such names as they are.`);
@@ -1100,6 +1182,9 @@ $('catalogue').tBodies[0].addEventListener('click', onRowClick);
 for (const type of ['dragover', 'drop']) $('catalogue').tBodies[0].addEventListener(type, onRowDrag);
 $('catalogue').tBodies[0].addEventListener('dragleave', (event) => {
   event.target.closest?.('tr')?.classList.remove('drop-target');
+});
+$('edit-note').addEventListener('click', (event) => {
+  if (event.target.closest('#ignore-write-protect')) ignoreMark();
 });
 $('add').addEventListener('click', () => {
   if (!busy) $('add-files').click();

@@ -2,14 +2,16 @@
 
 // The page's worker: runs the programs, built for WASI, on the images the
 // page hands it and on files held in memory, and keeps what they write. It
-// reads the images lazily, so a large image is never held whole. Every
-// answer to the page is a message {type, ...}; see page.js.
+// reads the images lazily, so a large image is never held whole, until the
+// first edit or save: from then on it holds every image file whole, and
+// never reads one again. Every answer to the page is a message {type, ...};
+// see page.js.
 //
 // The file system every run sees:
-//   /images  the images, read only, under the names they were given
+//   /images  the images, read only, under the names the page shows
 //   /in      files handed to this run (empty unless the page gives some)
 //   /out     a fresh folder for what the run writes
-// A run starts in /images, so that messages name the images as given.
+// A run starts in /images, so that messages name the images as shown.
 
 import {
   Directory,
@@ -21,7 +23,7 @@ import {
   WASI,
   wasi as defs,
 } from '@bjorn3/browser_wasi_shim';
-import { zipSync } from 'fflate';
+import { Gunzip, zipSync } from 'fflate';
 import { PROGRAMS } from 'd88-programs';
 
 const PROGRESS_INTERVAL_MS = 100;
@@ -87,6 +89,17 @@ const BLOCK_BUDGET = 64 << 20;
 const PIECE_LIMIT = 64 << 10;
 const PIECE_BUDGET = 128 << 20;
 
+// A file the browser no longer reads: changed on disk since it was given
+// (the browser refuses every read of it then), or gone.
+class FileGone extends Error {
+  constructor(error) {
+    super(error?.name === 'NotFoundError'
+      ? 'the file is no longer where it was opened: open it again'
+      : 'the file changed on disk since it was opened: open it again');
+    this.errno = error?.name === 'NotFoundError' ? defs.ERRNO_NOENT : defs.ERRNO_IO;
+  }
+}
+
 class BlobSource {
   constructor(blob) {
     this.blob = blob;
@@ -94,7 +107,6 @@ class BlobSource {
     this.reader = new FileReaderSync();
     this.blocks = [];          // {start, end, bytes}, the most recent last
     this.blockBytes = 0;
-    this.budget = BLOCK_BUDGET;
     this.pieces = new Map();   // "offset,length" -> bytes, the most recent last
     this.pieceBytes = 0;
     this.runStart = -1;
@@ -133,9 +145,32 @@ class BlobSource {
     return out;
   }
 
-  // The bytes from start to end as parts of a Blob, none of them read.
-  parts(start, end) {
-    return [this.blob.slice(start, end)];
+  // Throws a FileGone when the file is no longer as it was opened: the
+  // browser refuses every read of it then, even of a byte read before.
+  check() {
+    const probe = this.size === 0 ? this.blob : this.blob.slice(0, 1);
+    try {
+      this.reader.readAsArrayBuffer(probe);
+    } catch (error) {
+      throw new FileGone(error);
+    }
+  }
+
+  // The whole file, read now, in chunks of at most 8 MiB.
+  readAll(onProgress) {
+    const chunks = [];
+    try {
+      for (let at = 0; at < this.size; at += 8 << 20) {
+        const stop = Math.min(at + (8 << 20), this.size);
+        const chunk = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(at, stop)));
+        if (chunk.length !== stop - at) throw new Error('the file changed while it was read');
+        chunks.push(chunk);
+        onProgress(stop);
+      }
+    } catch (error) {
+      throw new FileGone(error);
+    }
+    return chunks;
   }
 
   blockAt(at) {
@@ -162,15 +197,20 @@ class BlobSource {
         : end - at >= UNIT ? BLOCK_READ_AHEAD : UNIT;
       stop = Math.min(Math.max(start + ahead, Math.ceil(end / UNIT) * UNIT), this.size);
     }
-    const bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(start, stop)));
-    if (bytes.length !== stop - start) throw new Error('the file changed while it was read');
+    let bytes;
+    try {
+      bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(start, stop)));
+    } catch (error) {
+      throw new FileGone(error);
+    }
+    if (bytes.length !== stop - start) throw new FileGone(null);
     this.fetched += bytes.length;
     this.lastStart = start;
     this.lastEnd = stop;
     const block = { start, end: stop, bytes };
     this.blocks.push(block);
     this.blockBytes += bytes.length;
-    while (this.blockBytes > this.budget && this.blocks.length > 1) {
+    while (this.blockBytes > BLOCK_BUDGET && this.blocks.length > 1) {
       this.blockBytes -= this.blocks.shift().bytes.length;
     }
     return block;
@@ -358,17 +398,72 @@ class Refusal extends Error {
   }
 }
 
+const TOO_LARGE = 'it unpacks to more than 2 GiB, and no image the programs can read is ' +
+                  'larger: unpacking stopped there';
+const BAD_CRC = 'its CRC-32 does not match the unpacked data: the file is damaged';
+const BAD_LENGTH = 'its length field does not match the unpacked data: the file is damaged';
+const CUT_SHORT = 'the gzip data ends early';
+
 // The browser's own decompressor checks the CRC-32 and the length at the end
 // of the data; its words for what failed, in the page's words.
 const GZIP_FAULTS = [
-  [/incorrect data check/, 'its CRC-32 does not match the unpacked data: the file is damaged'],
-  [/incorrect length check/, 'its length field does not match the unpacked data: the file is damaged'],
-  [/truncated/, 'the gzip data ends early'],
-  [/[Jj]unk found after end/, 'other bytes follow the end of the gzip data'],
+  [/incorrect data check/, BAD_CRC],
+  [/incorrect length check/, BAD_LENGTH],
+  [/truncated/, CUT_SHORT],
 ];
 
-// Unpacks a gzip file into chunks of at most 8 MiB, reading it as a stream.
+// What a gzip file unpacks to, gathered into chunks of about 8 MiB.
+class Unpacked {
+  constructor() {
+    this.chunks = [];
+    this.pending = [];
+    this.pendingSize = 0;
+    this.size = 0;
+  }
+
+  // False, keeping nothing more, once it would hold more than any image.
+  add(part) {
+    this.size += part.length;
+    if (this.size > UNPACKED_LIMIT) return false;
+    this.pending.push(part);
+    this.pendingSize += part.length;
+    if (this.pendingSize >= 8 << 20) this.settle();
+    return true;
+  }
+
+  settle() {
+    if (this.pendingSize === 0) return;
+    const chunk = new Uint8Array(this.pendingSize);
+    let at = 0;
+    for (const part of this.pending) {
+      chunk.set(part, at);
+      at += part.length;
+    }
+    this.chunks.push(chunk);
+    this.pending = [];
+    this.pendingSize = 0;
+  }
+
+  source() {
+    this.settle();
+    return new ChunkSource(this.chunks);
+  }
+}
+
+// Unpacks a gzip file into memory, reading it as a stream. A file of several
+// gzip members one after the other unpacks to all of theirs, as gunzip
+// reads it.
 async function gunzip(blob, name) {
+  const what = `Unpacking ${name}`;
+  step(what);
+  const source = await gunzipOneMember(blob, what) ?? await gunzipMembers(blob, what);
+  progress(what, blob.size, blob.size, true);
+  return source;
+}
+
+// The browser's decompressor, which reads one member; null when more
+// follow it.
+async function gunzipOneMember(blob, what) {
   let consumed = 0;
   const counted = blob.stream().pipeThrough(new TransformStream({
     transform(chunk, controller) {
@@ -377,48 +472,97 @@ async function gunzip(blob, name) {
     },
   }));
   const reader = counted.pipeThrough(new DecompressionStream('gzip')).getReader();
-  const chunks = [];
-  let pending = [];
-  let pendingSize = 0;
-  let size = 0;
-  const settle = () => {
-    if (pendingSize === 0) return;
-    const chunk = new Uint8Array(pendingSize);
-    let at = 0;
-    for (const part of pending) {
-      chunk.set(part, at);
-      at += part.length;
-    }
-    chunks.push(chunk);
-    pending = [];
-    pendingSize = 0;
-  };
-  const what = `Unpacking ${name}`;
-  step(what);
+  const unpacked = new Unpacked();
   try {
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      size += value.length;
-      if (size > UNPACKED_LIMIT) {
+      if (!unpacked.add(value)) {
         await reader.cancel();
-        throw new Refusal('it unpacks to more than 2 GiB, and no image the programs ' +
-                          'can read is larger: unpacking stopped there');
+        throw new Refusal(TOO_LARGE);
       }
-      pending.push(value);
-      pendingSize += value.length;
-      if (pendingSize >= 8 << 20) settle();
       progress(what, consumed, blob.size);
     }
   } catch (error) {
     if (error instanceof Refusal) throw error;
     const message = String(error.message || error);
+    if (/[Jj]unk found after end/.test(message)) return null;
     const fault = GZIP_FAULTS.find(([pattern]) => pattern.test(message));
     throw new Refusal(fault ? fault[1] : message.replace(/\.$/, ''));
   }
-  settle();
-  progress(what, blob.size, blob.size, true);
-  return new ChunkSource(chunks);
+  return unpacked.source();
+}
+
+const CRC_TABLE = (() => {
+  const table = new Int32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c;
+  }
+  return table;
+})();
+
+// The CRC-32 of gzip over bytes, carried on from state (-1 to begin with;
+// the CRC is the state's complement).
+function crc32(state, bytes) {
+  let c = state;
+  for (let i = 0; i < bytes.length; ++i) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return c;
+}
+
+// fflate's decompressor, which reads member after member but checks
+// neither CRC-32 nor length: done here for each, against its trailer, the 8
+// bytes before the next member or the end of the file. The browser's has
+// read the first whole, so what follows a member and is no gzip header is
+// other data.
+async function gunzipMembers(blob, what) {
+  const unpacked = new Unpacked();
+  const members = [];  // {end, crc, length}, end the offset after its trailer
+  let crc = -1;
+  let length = 0;
+  let tooLarge = false;
+  const inflater = new Gunzip((data) => {
+    crc = crc32(crc, data);
+    length = (length + data.length) % 2 ** 32;
+    if (!unpacked.add(data)) tooLarge = true;
+  });
+  inflater.onmember = (offset) => {
+    members.push({ end: offset, crc, length });
+    crc = -1;
+    length = 0;
+  };
+  const reader = blob.stream().getReader();
+  let consumed = 0;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      consumed += value.length;
+      inflater.push(value, false);
+      if (tooLarge) {
+        await reader.cancel();
+        throw new Refusal(TOO_LARGE);
+      }
+      progress(what, consumed, blob.size);
+    }
+    inflater.push(new Uint8Array(0), true);
+  } catch (error) {
+    if (error instanceof Refusal) throw error;
+    const message = String(error.message || error);
+    // What follows the last member whole is no gzip header.
+    throw new Refusal(/invalid gzip data/.test(message) ? 'other bytes follow the end of the gzip data'
+      : /unexpected EOF/.test(message) ? CUT_SHORT : message.replace(/\.$/, ''));
+  }
+  if (tooLarge) throw new Refusal(TOO_LARGE);
+  members.push({ end: blob.size, crc, length });
+  const file = new FileReaderSync();
+  for (const member of members) {
+    const trailer = new DataView(file.readAsArrayBuffer(blob.slice(member.end - 8, member.end)));
+    if (trailer.getUint32(0, true) !== (member.crc ^ -1) >>> 0) throw new Refusal(BAD_CRC);
+    if (trailer.getUint32(4, true) !== member.length) throw new Refusal(BAD_LENGTH);
+  }
+  return unpacked.source();
 }
 
 // A file opened by a run: reads and writes at a position go through the
@@ -464,11 +608,13 @@ class PositionedFd extends Fd {
 }
 
 // The file system node of an image, or of a file handed to a run: read
-// only, its bytes from source.
+// only, its bytes from source. One made with an errno cannot be opened,
+// failing so: a file handed over that the browser no longer reads.
 class ImageInode extends Inode {
-  constructor(source) {
+  constructor(source, errno = 0) {
     super();
     this.source = source;
+    this.errno = errno;
   }
 
   get size() {
@@ -479,6 +625,7 @@ class ImageInode extends Inode {
     if ((oflags & (defs.OFLAGS_CREAT | defs.OFLAGS_TRUNC)) !== 0) {
       return { ret: defs.ERRNO_ROFS, fd_obj: null };
     }
+    if (this.errno !== 0) return { ret: this.errno, fd_obj: null };
     return { ret: defs.ERRNO_SUCCESS, fd_obj: new ImageFd(this) };
   }
 
@@ -694,8 +841,19 @@ function run(program, args,
              { input = new Map(), cwd = '/images', onStdout = null, capacity = 0 } = {}) {
   const folder = (entries) => new Directory(new Map(entries));
   const out = folder([]);
-  const given = (data) => (data instanceof Blob ? new ImageInode(new BlobSource(data))
-    : new MemoryFile(data, { readonly: true }));
+  const given = (data) => {
+    if (!(data instanceof Blob)) return new MemoryFile(data, { readonly: true });
+    // The browser may give a file that has gone as an empty one: a run finds
+    // that it cannot read it, as it would natively.
+    const source = new BlobSource(data);
+    try {
+      source.check();
+    } catch (error) {
+      if (!(error instanceof FileGone)) throw error;
+      return new ImageInode(source, error.errno);
+    }
+    return new ImageInode(source);
+  };
   const root = new RunRoot(new Map([
     ['images', folder(images.map((image) => [image.path, image.inode]))],
     ['in', folder([...input].map(([name, data]) => [name, given(data)]))],
@@ -758,21 +916,6 @@ function readImageReport(candidate) {
   return entry;
 }
 
-// How strongly an order's Disk A looks like one: a catalogue read whole,
-// then read in part, then the entries that extract.
-function catalogueScore(report) {
-  if (report === null || report.catalogue === null) return [0, 0];
-  const catalogue = report.catalogue;
-  const level = catalogue.complete ? 2 : catalogue.bytes_read > 0 ? 1 : 0;
-  const extracting = report.entries.filter(
-    (entry) => entry.verdict === 'ok' || entry.verdict === 'partial').length;
-  return [level, extracting];
-}
-
-function better(a, b) {
-  return a[0] !== b[0] ? a[0] > b[0] : a[1] > b[1];
-}
-
 function extract(report) {
   step('Extracting');
   // Each catalogue entry has its listing line written before its file, and
@@ -792,7 +935,12 @@ function extract(report) {
   return { status: result.status, listing: result.stdout, messages: utf8(result.stderr), files };
 }
 
-function report(reason) {
+// What the page shows of the images in their order: d88info's report, then
+// d88extract's run. reason says why the order is what it is: 'given',
+// 'wrong-order' (the second file given is Disk A's, as d88info says the
+// order given was wrong: given holds what it said), 'swapped' by hand,
+// 'edited' or 'new'.
+function report(reason, given = null) {
   const entry = reports.get(order.join());
   postMessage({
     type: 'report',
@@ -800,6 +948,7 @@ function report(reason) {
     paths: imagePaths(order),
     sizes: order.map((i) => images[i].source.size),
     reason,
+    given,
     status: entry.result.status,
     error: utf8(entry.result.stderr),
     readError: entry.readError,
@@ -827,9 +976,22 @@ function readsAsImage(source, name) {
   return disk !== undefined && disk.readable && disk.size_problem === null;
 }
 
-function addImage(name, path, base) {
+// The name an image is shown, run and saved under: its own, or, where an
+// image of that name is open already, with a number before its extension,
+// as "disk (2).d88". Names a folder has for itself are taken too.
+function uniqueName(name, used) {
+  const dot = name.lastIndexOf('.');
+  const base = dot > 0 ? name.slice(0, dot) : name;
+  const extension = dot > 0 ? name.slice(dot) : '';
+  let unique = name;
+  for (let n = 2; used.has(unique); ++n) unique = `${base} (${n})${extension}`;
+  used.add(unique);
+  return unique;
+}
+
+function addImage(name, base) {
   const source = new EditedSource(base);
-  images.push({ name, path, source, inode: new ImageInode(source) });
+  images.push({ name, path: name, source, inode: new ImageInode(source) });
 }
 
 function forget() {
@@ -839,9 +1001,46 @@ function forget() {
   history = { edits: [], position: 0, saved: 0 };
 }
 
+// Throws a FileGone, naming the file, when an image file is no longer as it
+// was opened: before the first edit, the page reads the file as the
+// programs ask.
+function checkImages() {
+  for (const image of images) {
+    if (!(image.source.base instanceof BlobSource)) continue;
+    try {
+      image.source.base.check();
+    } catch (error) {
+      error.message = `${image.name}: ${error.message}`;
+      throw error;
+    }
+  }
+}
+
+// Reads every image file whole into memory, once: from the first edit or
+// save on, the page keeps the bytes of what it edits, and never reads a
+// file again.
+function holdImages() {
+  const total = images.reduce((sum, image) => sum + image.source.size, 0);
+  let done = 0;
+  for (const image of images) {
+    const base = image.source.base;
+    if (!(base instanceof BlobSource)) continue;
+    step(`Reading ${image.name}`);
+    let chunks;
+    try {
+      chunks = base.readAll((at) => progress(`Reading ${image.name}`, done + at, total));
+    } catch (error) {
+      error.message = `${image.name}: ${error.message}`;
+      throw error;
+    }
+    image.source.base = new ChunkSource(chunks);
+    done += image.source.size;
+  }
+}
+
 async function open(files) {
   forget();
-  const used = new Set();
+  const used = new Set(['.', '..', 'probe']);
   for (const file of files) {
     let name = file.name || 'image';
     let source = new BlobSource(file);
@@ -866,41 +1065,28 @@ async function open(files) {
         postMessage({ type: 'not-packed', name });
       }
     }
-    // Paths are the names given; two files of one name get a number.
-    let path = name.replace(/\//g, '_');
-    for (let n = 2; used.has(path) || path === '.' || path === '..' || path === 'probe'; ++n) {
-      path = `${name.replace(/\//g, '_')} (${n})`;
-    }
-    used.add(path);
-    addImage(name, path, source);
+    addImage(uniqueName(name, used), source);
   }
-  let reason = 'only';
   order = images.map((_, i) => i);
-  if (images.length === 2) {
-    const given = readImageReport([0, 1]);
-    const swapped = readImageReport([1, 0]);
-    if (better(catalogueScore(swapped.report), catalogueScore(given.report))) {
-      order = [1, 0];
-      reason = 'catalogue';
-    } else {
-      reason = better(catalogueScore(given.report), catalogueScore(swapped.report))
-        ? 'catalogue' : 'first';
-    }
-  } else {
+  // The order given stands unless d88info says the disks are in the wrong
+  // order: then the other file's first disk holds the catalogue.
+  const given = readImageReport(order).report?.disk_order ?? null;
+  const swap = images.length === 2 && given?.verdict === 'wrong' && given.catalogue_file === 1;
+  if (swap) {
+    order = [1, 0];
     readImageReport(order);
   }
   readProgress(true);
-  report(reason);
+  report(swap ? 'wrong-order' : 'given', given);
 }
 
 // --- Editing ------------------------------------------------------------------
 
-// d88put reads the whole of the images twice for every edit (to copy them,
-// then to check the copy), and writes the copy, which is held in memory
-// until it is compared with them. So that only the first edit pays for
-// reading the file, an image being edited keeps in memory all that was
-// read of it. Above this size in all, the page reads the images but does
-// not edit them.
+// The page holds every image it edits in memory, and d88put reads the whole
+// of them twice for every edit (to copy them, then to check the copy) and
+// writes the copy, which is held in memory until it is compared with them.
+// Above this size in all, the page reads the images but does not edit
+// them.
 const EDIT_LIMIT = 256 << 20;
 
 function editing() {
@@ -926,25 +1112,25 @@ function apply(edit, which) {
   reports = new Map();
 }
 
-// One edit: one run of d88put with args on the images, writing each image
-// file's new bytes with -o into a file in memory, the files of input in the
-// folder it takes files from. What changed becomes the next step of the
-// history, and the images are reported again. Answers {type: 'edited',
-// label, status, stdout, stderr, changed, history}.
-function edit({ args, input = {}, label }) {
-  step('Editing the image');
+// One edit: one run of d88put --json with args on the images, writing each
+// image file's new bytes with -o into a file in memory, the files of input
+// ([name, file] pairs, in order) in the folder it takes files from. What
+// changed becomes the next step of the history, and the images are
+// reported again. Answers {type: 'edited', label, status, put, stderr,
+// changed, history}, put being d88put's report.
+function edit({ args, input = [], label }) {
   if (!editing().allowed) throw new Error('the images are too large to edit');
+  holdImages();
+  step('Editing the image');
   const outputs = order.map((i) => `/out/${images[i].path}`);
   const capacity = Math.max(...images.map((image) => image.source.size));
-  for (const image of images) {
-    if (image.source.base instanceof BlobSource) image.source.base.budget = Infinity;
-  }
   reading = 'Editing the image';
   let result;
   try {
-    result = run('d88put', ['-C', '/in', ...outputs.flatMap((output) => ['-o', output]),
+    result = run('d88put', ['--json', '-C', '/in',
+                            ...outputs.flatMap((output) => ['-o', output]),
                             ...args, '--', ...imagePaths(order)],
-                 { input: new Map(Object.entries(input)), capacity });
+                 { input: new Map(input), capacity });
   } finally {
     reading = 'Reading the image';
   }
@@ -967,8 +1153,9 @@ function edit({ args, input = {}, label }) {
       changed = true;
     }
   }
-  postMessage({ type: 'edited', label, status: result.status, stdout: utf8(result.stdout),
-                stderr: utf8(result.stderr), changed, history: historyState() });
+  postMessage({ type: 'edited', label, status: result.status,
+                put: JSON.parse(utf8(result.stdout)), stderr: utf8(result.stderr), changed,
+                history: historyState() });
   if (changed) {
     readImageReport(order);
     report('edited');
@@ -1000,16 +1187,18 @@ function makeNew(media) {
     postMessage({ type: 'refused', kind: 'new', name: 'new.d88', detail: utf8(result.stderr) });
     return;
   }
-  addImage('new.d88', 'new.d88', new ChunkSource([bytes]));
+  addImage('new.d88', new ChunkSource([bytes]));
   order = [0];
   readImageReport(order);
   report('new');
 }
 
-// The images as they are now, under their names: one image file as it is,
-// two in one zip file (stored: an image gains little from compressing, and
-// costs time). Answers {type: 'saved', name, blob, history}.
+// The images as they are now, from the page's own memory, under the names
+// the page shows: one image file as it is, two in one zip file (stored: an
+// image gains little from compressing, and costs time). Answers {type:
+// 'saved', name, blob, history} once the blob holds every byte.
 function save() {
+  holdImages();
   step('Saving the image');
   let name;
   let blob;
@@ -1039,11 +1228,11 @@ function unixMember() {
 // A run the page asks for: {program, args, input, images}. With images, the
 // paths of the images in their order follow args after "--". Answers with
 // {type: 'ran', tag, status, stdout, stderr, written}.
-function runForPage({ program, args, input = {}, withImages = false, tag = null }) {
+function runForPage({ program, args, input = [], withImages = false, tag = null }) {
   if (!(program in PROGRAMS)) throw new Error(`no program ${program}`);
   step(`Running ${program}`);
   const fullArgs = withImages ? [...args, '--', ...imagePaths(order)] : args;
-  const result = run(program, fullArgs, { input: new Map(Object.entries(input)) });
+  const result = run(program, fullArgs, { input: new Map(input) });
   postMessage({ type: 'ran', tag, program, args: fullArgs, ...result,
                 written: Object.fromEntries(result.written) });
 }
@@ -1051,6 +1240,8 @@ function runForPage({ program, args, input = {}, withImages = false, tag = null 
 onmessage = async (event) => {
   const message = event.data;
   try {
+    // What reads the images finds first whether they are still there.
+    if (['swap', 'run', 'edit', 'save'].includes(message.type)) checkImages();
     if (message.type === 'open') {
       await open(message.files);
     } else if (message.type === 'swap') {
@@ -1079,7 +1270,11 @@ onmessage = async (event) => {
       save();
     }
   } catch (error) {
-    postMessage({ type: 'failed', detail: String(error.stack || error) });
+    if (error instanceof FileGone) {
+      postMessage({ type: 'gone', detail: error.message, during: message.type });
+    } else {
+      postMessage({ type: 'failed', detail: String(error.stack || error) });
+    }
   }
   postMessage({ type: 'idle' });
 };

@@ -16,7 +16,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
-  writeFileSync } from 'node:fs';
+  unlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -179,8 +179,8 @@ async function expectTables(page, report, fileNames) {
   assert.deepEqual(disks, report.disks.map((disk) => [
     letter(disk.index), fileNames[disk.file], shownName(disk.name, disk.name_hex),
     `${disk.media} (0x${disk.media_type.toString(16).padStart(2, '0').toUpperCase()})`,
-    String(disk.tracks.length), String(disk.size), String(disk.free_sectors ?? ''),
-    String(disk.longest_free_run ?? '')]));
+    String(disk.tracks.length), String(disk.size), disk.write_protected ? 'yes' : 'no',
+    String(disk.free_sectors ?? ''), String(disk.longest_free_run ?? '')]));
 }
 
 // The general-purpose flags of every local header in a zip file, by name.
@@ -315,6 +315,13 @@ before(async () => {
   const stored = gzipSync(sample, { level: 0 });
   add('altered.d88.gz', changed(stored, 4000));
   add('bomb.d88.gz', gzipBomb());
+  // Members one after the other, as gzip reads them; after them, what is no
+  // member; and a second member whose CRC-32 is wrong.
+  const members = [sample.subarray(0, 5000), sample.subarray(5000, 9000), sample.subarray(9000)]
+    .map((part) => gzipSync(part));
+  add('members.d88.gz', Buffer.concat(members));
+  add('trailing.d88.gz', Buffer.concat([...members, Buffer.from('not a gzip member')]));
+  add('member-crc.d88.gz', Buffer.concat([members[0], changed(members[1], members[1].length - 8)]));
   // Text long enough to be read as a disk header, and text too short for one.
   add('notes.txt', 'These are not the disks you are looking for.\n'.repeat(40));
   add('tiny.txt', 'Too short.\n');
@@ -403,22 +410,42 @@ test('image file names that look like options are names', async () => {
   await page.context().close();
 });
 
-test('two files in both orders take Disk A by its catalogue, and swap', async () => {
+test('two files keep the order given unless d88info says it is wrong, and swap', async () => {
   const a = images['sample-a.d88'];
   const b = images['sample-b.d88'];
-  for (const given of [[a, b], [b, a]]) {
+  const right = 'track 1 of Disk A holds a catalogue that can be right';
+  const wrong = 'track 1 of Disk A holds no catalogue that can be right, track 1 of disk 1 does';
+  for (const [given, choice] of [
+    [[a, b], `Disk A is sample-a.d88, the first file given (d88info: ${right}); ` +
+             'Disk B is sample-b.d88.'],
+    [[b, a], 'Disk A is sample-a.d88, the second file given: d88info says the disks were ' +
+             `given in the wrong order (${wrong}); Disk B is sample-b.d88.`],
+  ]) {
     const page = await openPage();
     await give(page, given);
-    assert.match(await page.textContent('#choice'),
-                 /^Disk A is sample-a\.d88 \(its track 1 holds the catalogue\); Disk B is sample-b\.d88\.$/);
+    assert.equal(await page.textContent('#choice'), choice);
     await expectWholeRun(page, [a, b], ['sample-a.d88', 'sample-b.d88'], 'sample-a.zip');
     await page.click('#swap');
     await settled(page);
-    assert.match(await page.textContent('#choice'), /^Disk A is sample-b\.d88 \(swapped by hand\)/);
+    assert.equal(await page.textContent('#choice'),
+                 `Disk A is sample-b.d88 (swapped by hand: ${wrong}); Disk B is sample-a.d88.`);
     await expectTables(page, nativeReport([b, a]), ['sample-b.d88', 'sample-a.d88']);
     assert.equal(await page.inputValue('#listing'), nativeExtraction([b, a]).listing);
     await page.context().close();
   }
+  // A fresh image's empty catalogue is no sign of one elsewhere: Disk A is
+  // the first file given, as d88extract takes it, though the second's track
+  // 1 holds a catalogue.
+  const fresh = join(scratch, 'fresh-a.d88');
+  execFileSync(join(options.tools, 'd88new'), [fresh, join(scratch, 'fresh-b.d88')]);
+  const page = await openPage();
+  await give(page, [fresh, a]);
+  assert.equal(await page.textContent('#choice'),
+               'Disk A is fresh-a.d88, the first file given (d88info: track 1 of Disk A holds ' +
+               'an empty catalogue); Disk B is sample-a.d88.');
+  await expectWholeRun(page, [fresh, a], ['fresh-a.d88', 'sample-a.d88'], 'fresh-a.zip');
+  assert.equal(await page.textContent('#catalogue-summary'), '0 entries in use, 118 free.');
+  await page.context().close();
 });
 
 test('names: hexadecimal for what does not decode, refusals left out and listed', async () => {
@@ -467,9 +494,13 @@ test('hostile names: messages, downloads, the zip and the listing keep them apar
   assert.ok(listing.bytes.equals(native.listingBytes));
   assert.ok(native.listingBytes.includes('CR\rNAME'));
   // The zip says which names Windows cannot use.
+  // The zip says which names Windows cannot use, as d88info says them.
+  const windows = report.entries
+    .filter((entry) => entry.windows_refuses && native.files.has(entry.name))
+    .map((entry) => shownName(entry.name, entry.name_hex));
+  assert.ok(windows.includes('43 52 0D 4E 41 4D 45 (bytes)') && windows.includes('CON'));
   assert.equal(await page.textContent('#zip-note'),
-               'The zip keeps every name as it is, but Windows cannot use these: ' +
-               '<i, C:x, CON, CR?NAME, END., a\\..\\..\\b, a|b. ' +
+               `The zip keeps every name as it is, but Windows cannot use these: ${windows.join(', ')}. ` +
                'Unpacked on Windows, such a file is left out or renamed.');
   // A file the browser saves under another name says which.
   for (const [entry, name, saved] of [[5, '<i', '_i'], [6, 'END.', 'END'], [2, 'CON', '_CON'],
@@ -569,7 +600,11 @@ test('a gzip file is unpacked first; one that is cut short or damaged is refused
   assert.match(await page.textContent('#status'), new RegExp(
     `^sample\\.d88\\.gz was packed with gzip: unpacked it to ${unpacked} KiB\\. Extracted 4 files`));
   await expectWholeRun(page, [images['sample.d88']], ['sample.d88'], 'sample.zip');
+  await give(page, [images['members.d88.gz']]);
+  await expectWholeRun(page, [images['sample.d88']], ['members.d88'], 'members.zip');
   for (const [name, why] of [
+    ['trailing.d88.gz', 'other bytes follow the end of the gzip data'],
+    ['member-crc.d88.gz', 'its CRC-32 does not match the unpacked data: the file is damaged'],
     ['broken.d88.gz', 'the gzip data ends early'],
     ['crc.d88.gz', 'its CRC-32 does not match the unpacked data: the file is damaged'],
     ['length.d88.gz', 'its length field does not match the unpacked data: the file is damaged'],
@@ -649,10 +684,11 @@ test('a 600 MiB image is read lazily, as the progress bar shows', async () => {
   const read = reading[reading.length - 1][1];
   assert.ok(read > 0 && read <= 8 * 2 ** 20, `${read} bytes read`);
   // Too large to edit here, and it says so.
+  const size = statSync(images['large.d88']).size.toLocaleString('en');
   assert.equal(await page.textContent('#edit-note'),
-               'Editing is off for these images: they hold 600 MiB, and the page edits ' +
-               'images of up to 256 MiB in all, as each edit holds a copy of them in ' +
-               'memory. Everything else works as usual.');
+               `Editing is off for these images: they hold ${size} bytes, more than the ` +
+               '256 MiB (268,435,456 bytes) the page edits in all, as each edit holds a copy ' +
+               'of them in memory. Everything else works as usual.');
   assert.ok(await page.isHidden('#edit-tools'));
   assert.equal(await page.$('#catalogue .replace, #catalogue .rename, #catalogue .delete'), null);
   await page.context().close();
@@ -866,7 +902,7 @@ test('a refused rename leaves the image as it was and says why beside the row', 
   const page = await openPage();
   await give(page, [images['sample.d88']]);
   const original = readFileSync(images['sample.d88']);
-  for (const name of ['TOOLONGNAME.TXT', 'A B', 'データ']) {
+  for (const name of ['TOOLONGNAME.TXT', 'A B', 'データ', '']) {
     // What d88put says of it, in its own words.
     const native = nativePut(original, [`--rename=#0/${name}`]);
     assert.equal(native.status, 2);
@@ -978,6 +1014,28 @@ test('what d88put refuses of a replace or an add is said, and nothing changes', 
   await page.setInputFiles('#add-files', fileOf('HAS SPACE', Buffer.from('x')));
   await idle(page);
   assert.match(await page.textContent('#alert'), /HAS SPACE: cannot add: the name holds a space/);
+  // A control character in a name shows as the tables show one: the name's
+  // bytes in hexadecimal.
+  await dropFiles(page, '#drop', [['A\u0001B', 'x']]);
+  await idle(page);
+  assert.equal(await page.textContent('#alert'), 'd88put refused this, and the image is ' +
+               'unchanged:41 01 42 (bytes): cannot add: the name holds a control character');
+  // A file to replace with that has gone since it was chosen cannot be
+  // read, as natively; the browser hands it over as an empty file.
+  const gone = fileOf('gone.txt', Buffer.from('Gone.\n'));
+  await page.evaluate(() => document.body.append(Object.assign(document.createElement('input'),
+                                                               { type: 'file', id: 'probe' })));
+  await page.setInputFiles('#probe', gone);
+  unlinkSync(gone);
+  const transfer = await page.evaluateHandle(() => {
+    const data = new DataTransfer();
+    data.items.add(document.getElementById('probe').files[0]);
+    return data;
+  });
+  await page.dispatchEvent('#catalogue tr[data-entry="0"]', 'drop', { dataTransfer: transfer });
+  await idle(page);
+  assert.equal(await page.textContent('#alert'), 'd88put refused this, and the image is ' +
+               'unchanged:HELLO.TXT: cannot read: No such file or directory');
   assert.ok((await savedImage(page)).bytes.equals(original));
   await page.context().close();
 });
@@ -1061,5 +1119,154 @@ test('an image of 40 MiB, read in blocks, is edited as natively', async () => {
   await idle(page);
   assert.ok((await savedImage(page)).bytes.equals(deleted.bytes));
   assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// --- What the page keeps -----------------------------------------------------
+
+// d88put run natively with -o on copies of images (each a Buffer, in a folder
+// of its own): the bytes of each output.
+function nativePutFiles(images, args) {
+  const folder = mkdtempSync(join(scratch, 'puts-'));
+  const paths = images.map((bytes) => fileOf('image.d88', bytes));
+  const outputs = paths.map((_, i) => join(folder, `out${i}.d88`));
+  const run = spawnSync(join(options.tools, 'd88put'),
+                        [...args, ...outputs.flatMap((out) => ['-o', out]), '--', ...paths],
+                        { cwd: folder, env: environment });
+  assert.equal(run.status, 0, run.stderr.toString());
+  return outputs.map((out) => readFileSync(out));
+}
+
+test('two image files of one name are shown and saved apart', async () => {
+  const sample = readFileSync(images['sample.d88']);
+  const a = readFileSync(images['sample-a.d88']);
+  const b = readFileSync(images['sample-b.d88']);
+  const twice = fileOf('twice.d88', sample);
+  for (const { what, paths, shown, bytes } of [
+    { what: 'two folders', paths: [fileOf('disk.d88', a), fileOf('disk.d88', b)],
+      shown: ['disk.d88', 'disk (2).d88'], bytes: [a, b] },
+    { what: 'a file and its .gz', paths: [fileOf('pair.d88', a), fileOf('pair.d88.gz', gzipSync(b))],
+      shown: ['pair.d88', 'pair (2).d88'], bytes: [a, b] },
+    { what: 'one file twice', paths: [twice, twice], shown: ['twice.d88', 'twice (2).d88'],
+      bytes: [sample, sample] },
+  ]) {
+    const page = await openPage();
+    await give(page, paths);
+    assert.deepEqual(await page.$$eval('#disks tbody tr', (rows) =>
+      [...new Set(rows.map((row) => row.cells[1].innerText.trim()))]), shown, what);
+    // NOTES lies on Disk B.
+    await page.click('#catalogue tr[data-entry="3"] .delete');
+    await idle(page);
+    const zip = await savedImage(page);
+    const name = `${shown[0].replace(/\.d88$/, '')}-images.zip`;
+    assert.equal(zip.name, name, what);
+    assert.equal(await page.textContent('#status'), `Saved the image as ${name}.`);
+    const folder = mkdtempSync(join(scratch, 'unzip-'));
+    writeFileSync(join(folder, name), zip.bytes);
+    execFileSync('unzip', ['-q', join(folder, name), '-d', join(folder, 'images')],
+                 { env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+    assert.deepEqual(readdirSync(join(folder, 'images')).sort(), [...shown].sort(), what);
+    const native = nativePutFiles(bytes, ['--delete=#3']);
+    shown.forEach((member, i) => {
+      assert.ok(readFileSync(join(folder, 'images', member)).equals(native[i]), `${what}: ${member}`);
+    });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+test('a file changed on disk: said before the first edit, the page’s own bytes saved after', async () => {
+  const sample = readFileSync(images['sample.d88']);
+  const later = new Date(Date.now() + 60000);
+  // After the first edit the page holds the image: a file saved over with
+  // the same bytes, or with others, changes nothing of what it saves.
+  const page = await openPage();
+  const path = fileOf('roomy.d88', sample);
+  await give(page, [path]);
+  await page.click('#catalogue tr[data-entry="3"] .delete');
+  await idle(page);
+  utimesSync(path, later, later);
+  await rename(page, 0, 'FIRST');
+  writeFileSync(path, Buffer.alloc(sample.length));
+  const saved = await savedImage(page);
+  assert.equal(await page.textContent('#status'), 'Saved the image as roomy.d88.');
+  assert.equal(await page.textContent('#edit-state'), '2 edits in force, all saved.');
+  const deleted = nativePut(sample, ['--delete=#3']);
+  assert.ok(saved.bytes.equals(nativePut(deleted.bytes, ['--rename=#0/FIRST']).bytes));
+  await page.context().close();
+  // Before it, the next read says so, and shows nothing of what it was.
+  for (const [name, change, action, why] of [
+    ['changed.d88', (file) => utimesSync(file, later, later),
+     (one) => one.click('#catalogue tr[data-entry="3"] .delete'),
+     'the file changed on disk since it was opened: open it again'],
+    ['gone.d88', (file) => unlinkSync(file), (one) => one.click('#save-image'),
+     'the file is no longer where it was opened: open it again'],
+  ]) {
+    const one = await openPage();
+    const file = fileOf(name, sample);
+    await give(one, [file]);
+    change(file);
+    await action(one);
+    await idle(one);
+    assert.equal(await one.textContent('#alert'), `${name}: ${why}.`);
+    assert.ok(await one.isHidden('#catalogue-section'));
+    assert.deepEqual(one.errors, []);
+    await one.context().close();
+  }
+});
+
+test('files added keep the order given, whatever their names', async () => {
+  const blank = fileOf('blank.d88', Buffer.alloc(0));
+  execFileSync(join(options.tools, 'd88new'), ['--force', blank]);
+  const names = ['B', '10', '9', 'A', 'toString', '__proto__'];
+  const files = Object.fromEntries(names.map((name, i) => [name, Buffer.from(`File ${i}.\n`)]));
+  const page = await openPage();
+  await give(page, [blank]);
+  await page.setInputFiles('#add-files', names.map((name) => fileOf(name, files[name])));
+  await idle(page);
+  const native = nativePut(readFileSync(blank), names.map((name) => `--add=${name}`), files);
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok((await savedImage(page)).bytes.equals(native.bytes));
+  assert.deepEqual(await page.$$eval('#catalogue tbody tr', (rows) =>
+    rows.map((row) => row.cells[1].innerText.trim())), names);
+  await page.context().close();
+});
+
+test('a write-protected disk is shown, said before the first edit, and edited when asked', async () => {
+  const image = Buffer.from(readFileSync(images['sample.d88']));
+  image[0x1a] = 0x10;  // Disk A's header marks it write-protected
+  const path = fileOf('protected.d88', image);
+  const page = await openPage();
+  await give(page, [path]);
+  await expectTables(page, nativeReport([path]), ['protected.d88']);
+  assert.equal(await page.textContent('#edit-note'),
+               'Editing is off: Disk A is marked write-protected, and d88put writes such a ' +
+               'disk only when told to ignore the mark. Ignore the mark and edit');
+  assert.equal(await page.$('#catalogue .delete'), null);
+  await page.click('#ignore-write-protect');
+  await page.click('#catalogue tr[data-entry="3"] .delete');
+  await idle(page);
+  const native = nativePut(image, ['--ignore-write-protect', '--delete=#3']);
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok((await savedImage(page)).bytes.equals(native.bytes));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('an image of 256 MiB and a byte is not edited, and says so in bytes', async () => {
+  // The sample with Disk A's size field such that Disk B ends the file.
+  const sample = readFileSync(images['sample.d88']);
+  const split = sample.readUInt32LE(0x1c);
+  const size = 2 ** 28 + 1;
+  const image = Buffer.alloc(size);
+  sample.copy(image, 0, 0, split);
+  image.writeUInt32LE(size - (sample.length - split), 0x1c);
+  sample.copy(image, size - (sample.length - split), split);
+  const page = await openPage();
+  await give(page, [fileOf('limit.d88', image)]);
+  assert.equal(await page.textContent('#edit-note'),
+               'Editing is off for these images: they hold 268,435,457 bytes, more than the ' +
+               '256 MiB (268,435,456 bytes) the page edits in all, as each edit holds a copy ' +
+               'of them in memory. Everything else works as usual.');
   await page.context().close();
 });
