@@ -646,7 +646,6 @@ int Put::CheckAndCarry() {
 int Put::Carry() {
   const PutOptions& options = *options_;
   const Messages& messages = *messages_;
-  TextOut* out = out_;
   int status = 0;
   EditRequest request;
   if (options.edits != nullptr) {
