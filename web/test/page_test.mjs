@@ -927,6 +927,24 @@ test('a refused rename leaves the image as it was and says why beside the row', 
   await page.context().close();
 });
 
+test('kanji that code page 932 spells twice are renamed to the bytes d88put writes natively', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88']]);
+  let now = readFileSync(images['sample.d88']);
+  // Each has a second code in the NEC-selected rows 0xED and 0xEE; the
+  // programs write the IBM extension code (0xFA to 0xFC) on every host.
+  for (const [name, bytes] of [['髙橋', 'fbfc8bb4'], ['纊', 'fa5c'], ['﨑', 'fab1']]) {
+    const native = nativePut(now, [`--rename=#0/${name}`]);
+    assert.equal(native.status, 0, native.stderr);
+    await rename(page, 0, name);
+    const saved = (await savedImage(page)).bytes;
+    assert.ok(saved.equals(native.bytes), `${name}: the page's image differs`);
+    assert.ok(saved.includes(Buffer.from(bytes, 'hex')), `${name} is not ${bytes}`);
+    now = native.bytes;
+  }
+  await page.context().close();
+});
+
 test('rows whose name is refused or shared cannot be replaced, and say why', async () => {
   const page = await openPage();
   await give(page, [images['names.d88']]);
