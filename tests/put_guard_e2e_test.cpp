@@ -319,6 +319,46 @@ TEST_F(GuardTest, BackupsThatWouldTakeAnotherFilesPlaceAreRefused) {
   }
 }
 
+// A file of -o that is a link to nothing, or that cannot be looked at, and
+// a backup whose name is too long for the file system, are refused before
+// anything is written: none could be replaced as the run means to.
+TEST_F(GuardTest, PathsThatCannotBeWrittenAsMeantAreRefused) {
+  if (GetToolSetup().wasi || GetToolSetup().windows) {
+    GTEST_SKIP() << "POSIX links and names";
+  }
+  ASSERT_EQ(symlink("nowhere.d88", dir_.File("dangling.d88").c_str()), 0);
+  ASSERT_EQ(symlink("loop.d88", dir_.File("loop.d88").c_str()), 0);
+  const std::string long_name = std::string(255 - 4, 'L') + ".d88";
+  ASSERT_TRUE(WriteBytes(dir_.File(long_name), SoundImage()));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-o", "dangling.d88", "image.d88"},
+       "d88put: dangling.d88: cannot write there: A symbolic link to "
+       "nothing\n"},
+      {{"-o", "loop.d88", "image.d88"},
+       "d88put: loop.d88: cannot write there: Too many levels of symbolic "
+       "links\n"},
+      {{"--backup", long_name},
+       "d88put: " + long_name +
+           "~: cannot keep a backup there: File name too long; nothing "
+           "written\n"},
+  };
+  const std::vector<std::string> names = ListDir(dir_.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> args = {"--rename=HELLO/BYE"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = Run("d88put", args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(ListDir(dir_.path()), names);
+    EXPECT_EQ(ReadBytes(dir_.File("image.d88")), SoundImage());
+    EXPECT_EQ(ReadBytes(dir_.File(long_name)), SoundImage());
+  }
+}
+
 // An older backup that is read-only, or another user's in a sticky folder,
 // and an image there that is another user's, are refused as read-only
 // images are: a rename would get past the mark, or fail half-way.
