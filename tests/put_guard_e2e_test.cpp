@@ -182,8 +182,8 @@ TEST_F(GuardTest, ASecondRunIsRefusedWhileTheFirstHoldsItsFiles) {
 
 // A file changed while the run stood after its checks is named, keeps the
 // other writer's bytes, and nothing is written: the image replaced by
-// another file, written over with its own bytes, or grown; a file of -o
-// changed or made meanwhile.
+// another file, written over with its own bytes, or grown; a file of -o, or
+// an older backup, changed or made meanwhile.
 TEST_F(GuardTest, AFileChangedDuringTheRunIsNotReplaced) {
   if (GetToolSetup().wasi) GTEST_SKIP() << "a WASI host runs one program";
   const std::string image = dir_.File("image.d88");
@@ -221,12 +221,24 @@ TEST_F(GuardTest, AFileChangedDuringTheRunIsNotReplaced) {
        {"-o", "new.d88"},
        "new.d88",
        [&] { ASSERT_TRUE(WriteBytes(dir_.File("new.d88"), Bytes(30, 5))); }},
+      {"older backup changed",
+       {"--backup"},
+       "image.d88~",
+       [&] { ASSERT_TRUE(WriteBytes(image + "~", Bytes(40, 6))); }},
+      {"backup made meanwhile",
+       {"--backup"},
+       "image.d88~",
+       [&] { ASSERT_TRUE(WriteBytes(image + "~", Bytes(50, 7))); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WriteBytes(image, SoundImage()));
     ASSERT_TRUE(WriteBytes(out, Bytes(10, 7)));
     unlink(dir_.File("new.d88").c_str());
+    unlink((image + "~").c_str());
+    if (std::string(c.what) == "older backup changed") {
+      ASSERT_TRUE(WriteBytes(image + "~", Bytes(10, 8)));
+    }
     std::vector<std::string> args = {"-C", "work", "--add=ONE"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back("image.d88");
@@ -239,7 +251,7 @@ TEST_F(GuardTest, AFileChangedDuringTheRunIsNotReplaced) {
     EXPECT_EQ(done.err, Lines(std::string("d88put: ") + c.changed +
                               " changed during the run; nothing written\n"));
     EXPECT_EQ(ReadBytes(dir_.File(c.changed)), theirs);
-    EXPECT_EQ(Others({"image.d88", "out.d88", "new.d88"}),
+    EXPECT_EQ(Others({"image.d88", "out.d88", "new.d88", "image.d88~"}),
               std::vector<std::string>{});
   }
 }

@@ -287,6 +287,8 @@ bool EditCommit::NothingChanged() {
       changed = target.path;
     } else if (target.held_output.IsHeld() && !target.held_output.Unchanged()) {
       changed = target.output_path;
+    } else if (target.held_backup.IsHeld() && !target.held_backup.Unchanged()) {
+      changed = target.backup_shown;
     }
     if (changed != nullptr) {
       messages_->Say(MessageId::kChangedDuringRun, {MessageArg::User(changed)});
@@ -303,6 +305,7 @@ bool EditCommit::NothingChanged() {
   for (int32_t i = 0; i < count_; ++i) {
     targets_[i].image.LetGoForRename();
     targets_[i].held_output.LetGoForRename();
+    targets_[i].held_backup.LetGoForRename();
   }
   for (int32_t i = 0; i < count_; ++i) {
     const ImageTarget& target = targets_[i];
@@ -313,9 +316,16 @@ bool EditCommit::NothingChanged() {
         : target.output_exists
             ? target.held_output.IsAt(target.output)
             : port::IsNotFound(port::GetFileInfo(target.output, &info));
-    if (!same) {
-      messages_->Say(MessageId::kChangedDuringRun,
-                     {MessageArg::User(target.output_path)});
+    // The older backup as it was held, or still nothing of its name.
+    const bool same_backup =
+        target.backup_held ? target.held_backup.IsAt(target.backup)
+        : target.backup_absent
+            ? port::IsNotFound(port::GetFileInfo(target.backup, &info))
+            : true;
+    if (!same || !same_backup) {
+      messages_->Say(
+          MessageId::kChangedDuringRun,
+          {MessageArg::User(same ? target.backup_shown : target.output_path)});
       return false;
     }
   }

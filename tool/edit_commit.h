@@ -48,6 +48,9 @@ struct ImageTarget {
   // "" for none.
   char backup[port::kMaxPath];
   char backup_shown[port::kMaxPath];  // as the user names it, for messages
+  port::HeldFile held_backup;         // the older backup there, held
+  bool backup_held;                   // and it is
+  bool backup_absent;                 // nothing had the backup's name
 };
 
 class EditCommit {

@@ -295,6 +295,20 @@ int Put::HoldFiles() {
       path = target.output_path;
       status = target.held_output.Hold(target.output, lock);
     }
+    // An older backup is replaced too, unless it is a further name of the
+    // very file it keeps.
+    port::FileInfo backup;
+    target.backup_absent = false;
+    if (status.ok() && !options_->dry_run && target.backup[0] != '\0') {
+      const port::FileIdentity& replaced =
+          target.in_place ? target.info.identity : target.output_info.identity;
+      target.backup_absent = !port::GetFileInfo(target.backup, &backup).ok();
+      if (!target.backup_absent && backup.identity != replaced) {
+        path = target.backup_shown;
+        status = target.held_backup.Hold(target.backup, lock);
+      }
+    }
+    target.backup_held = target.held_backup.IsHeld();
     if (status.Is(port::Status::Source::kOwn,
                   static_cast<uint32_t>(port::OwnReason::kHeldElsewhere))) {
       messages_->Say(MessageId::kHeldElsewhere, {MessageArg::User(path)});
@@ -345,6 +359,7 @@ void Put::LetGoOfFiles() {
   for (int32_t i = 0; i < file_count_; ++i) {
     targets_[i].image.Close();
     targets_[i].held_output.Close();
+    targets_[i].held_backup.Close();
   }
 }
 
