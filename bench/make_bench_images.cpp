@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "d88/format.h"
 #include "tests/image_builder.h"
 
 namespace {
@@ -125,8 +126,7 @@ Bytes DenseImage() {
 }
 
 void PutLe32(Bytes* bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    (*bytes)[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  d88::WriteLe32(bytes->data() + at, value);
 }
 
 // Writes bytes at offset of file; false on failure.

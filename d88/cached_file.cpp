@@ -10,10 +10,7 @@ namespace {
 
 // Spreads (serial, offset) over the header sets.
 uint32_t HeaderSet(uint32_t serial, int64_t offset) {
-  const uint64_t key =
-      static_cast<uint64_t>(offset) ^ (static_cast<uint64_t>(serial) << 40);
-  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >>
-                               (64 - FileCache::kHeaderSetBits));
+  return SetOfPlace(FileCache::kHeaderSetBits, serial, offset);
 }
 
 }  // namespace

@@ -23,6 +23,17 @@
 
 namespace d88 {
 
+// Spreads a place in an open file (the file's key, an offset, and any
+// further bits of a key) over 2^bits sets, for the caches that keep things
+// by place: the top bits of the key times the 64-bit golden ratio
+// (Fibonacci hashing). Requires 0 < bits < 32.
+inline uint32_t SetOfPlace(int32_t bits, uint32_t file_key, int64_t offset,
+                           uint64_t more = 0) {
+  const uint64_t key = static_cast<uint64_t>(offset) ^
+                       (static_cast<uint64_t>(file_key) << 40) ^ more;
+  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
+}
+
 // Storage for the blocks and record headers of any number of files. Files
 // opened through one cache never see each other's bytes, also when one is
 // closed and another opened. It is large (about 3.7 MB, 512 KiB of it

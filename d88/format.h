@@ -77,6 +77,20 @@ inline int32_t ReadLe32(const uint8_t* p) {
              : static_cast<int32_t>(value - 0x80000000u) - 0x7FFFFFFF - 1;
 }
 
+// Stores the low 16 bits of value at p, low byte first: the bytes ReadLe16
+// reads back. Requires two writable bytes at p.
+inline void WriteLe16(uint8_t* p, uint32_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Stores value at p, low byte first: the bytes ReadLe32 reads back as
+// value taken as signed. Requires four writable bytes at p.
+inline void WriteLe32(uint8_t* p, uint32_t value) {
+  WriteLe16(p, value & 0xFFFFu);
+  WriteLe16(p + 2, value >> 16);
+}
+
 // Decodes the 16-byte record header at p. Requires 16 readable bytes at p.
 inline RecordHeader DecodeRecordHeader(const uint8_t* p) {
   RecordHeader header;

@@ -41,22 +41,17 @@ bool Holds(uint64_t set, uint64_t bits) { return (set & bits) == bits; }
 
 // Spreads (file key, offset) over the stretch sets.
 uint32_t StretchSet(uint32_t file_key, int64_t offset) {
-  const uint64_t key =
-      static_cast<uint64_t>(offset) ^ (static_cast<uint64_t>(file_key) << 40);
-  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >>
-                               (64 - TrackWalks::kStretchSetBits));
+  return SetOfPlace(TrackWalks::kStretchSetBits, file_key, offset);
 }
 
 }  // namespace
 
 TrackWalks::Table* TrackWalks::Acquire(uint32_t file_key, int64_t start,
                                        uint8_t c, uint8_t h, uint8_t n) {
-  const uint64_t key =
-      static_cast<uint64_t>(start) ^ (static_cast<uint64_t>(file_key) << 40) ^
-      (static_cast<uint64_t>(c) << 24) ^ (static_cast<uint64_t>(h) << 32) ^
-      (static_cast<uint64_t>(n) << 16);
-  const uint32_t set =
-      static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kSetBits));
+  const uint32_t set = SetOfPlace(kSetBits, file_key, start,
+                                  (static_cast<uint64_t>(c) << 24) ^
+                                      (static_cast<uint64_t>(h) << 32) ^
+                                      (static_cast<uint64_t>(n) << 16));
   uint16_t* ways = index_[set];
   int32_t victim_way = 0;
   uint64_t victim_use = UINT64_MAX;

@@ -16,9 +16,9 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 void AppendLe32(Bytes* bytes, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    bytes->push_back(static_cast<uint8_t>(value >> shift));
-  }
+  uint8_t encoded[4];
+  d88::WriteLe32(encoded, value);
+  bytes->insert(bytes->end(), encoded, encoded + 4);
 }
 
 // Takes a size field and the bytes it counts from data[*at], as far as

@@ -56,17 +56,8 @@ uint32_t GetLe32(const uint8_t* p) {
   return static_cast<uint32_t>(d88::ReadLe32(p));
 }
 
-void PutLe32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 uint16_t GetLe16(const uint8_t* p) {
   return static_cast<uint16_t>(d88::ReadLe16(p));
-}
-
-void PutLe16(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
 }
 
 bool PlainOnly() {
@@ -414,13 +405,13 @@ Bytes WriteImageFile(const ImageFile& file) {
     } else if (disk.size_kind == Disk::kRawSize) {
       size = disk.raw_size;
     }
-    PutLe32(&header[kDiskSize], size);
+    d88::WriteLe32(&header[kDiskSize], size);
     for (int t = 0; t < kTrackCount; ++t) {
       const TrackEntry& entry = disk.tracks[t];
       uint32_t value = entry.value;
       if (entry.kind == TrackEntry::kAbsent) value = 0;
       if (entry.kind == TrackEntry::kAt) value = kHeaderSize + entry.value;
-      PutLe32(&header[kTrackTable + 4 * t], value);
+      d88::WriteLe32(&header[kTrackTable + 4 * t], value);
     }
     bytes.insert(bytes.end(), header.begin(), header.end());
     bytes.insert(bytes.end(), disk.body.begin(), disk.body.end());
@@ -469,8 +460,8 @@ Bytes RecordBytes(int c, int h, int r, int n, size_t count, size_t length,
   record[1] = static_cast<uint8_t>(h);
   record[2] = static_cast<uint8_t>(r);
   record[3] = static_cast<uint8_t>(n);
-  PutLe16(&record[4], static_cast<uint32_t>(count));
-  PutLe16(&record[kDataLength], static_cast<uint32_t>(length));
+  d88::WriteLe16(&record[4], static_cast<uint32_t>(count));
+  d88::WriteLe16(&record[kDataLength], static_cast<uint32_t>(length));
   for (size_t i = kRecordHeaderSize; i < record.size(); ++i) {
     record[i] = fill >= 0 ? static_cast<uint8_t>(fill) : random->Byte();
   }
@@ -480,7 +471,8 @@ Bytes RecordBytes(int c, int h, int r, int n, size_t count, size_t length,
 // Sets the count of every record the walk lists to count.
 void SetCounts(Disk* disk, const TrackWalk& walk, size_t count) {
   for (size_t position : walk.records) {
-    PutLe16(&disk->body[position + kSectorCount], static_cast<uint32_t>(count));
+    d88::WriteLe16(&disk->body[position + kSectorCount],
+                   static_cast<uint32_t>(count));
   }
 }
 
@@ -728,8 +720,8 @@ class Mutation {
           continue;
         }
         for (size_t k = 0; k < keep; ++k) {
-          PutLe16(&disk->body[records[k] + kSectorCount],
-                  static_cast<uint32_t>(keep));
+          d88::WriteLe16(&disk->body[records[k] + kSectorCount],
+                         static_cast<uint32_t>(keep));
         }
       }
     }
@@ -845,8 +837,8 @@ class Mutation {
       const size_t have = static_cast<size_t>(length);
       if (have < kSectorSize) {
         InsertBytes(disk, data + have, Bytes(kSectorSize - have, 0));
-        PutLe16(&disk->body[data - kRecordHeaderSize + kDataLength],
-                kSectorSize);
+        d88::WriteLe16(&disk->body[data - kRecordHeaderSize + kDataLength],
+                       kSectorSize);
         overwrite = true;
       }
       // A record whose data runs past the disk's bytes gets them.
@@ -1309,7 +1301,8 @@ class Mutation {
     if (random_.OneIn(3)) {
       SetCounts(track.disk, walk, count);
     } else {
-      PutLe16(&track.disk->body[walk.records[index] + kSectorCount], count);
+      d88::WriteLe16(&track.disk->body[walk.records[index] + kSectorCount],
+                     count);
     }
     return true;
   }
@@ -1326,7 +1319,7 @@ class Mutation {
         {0, 128, 256, 512, 1023, 1024, 1025, 2048,
          static_cast<uint32_t>(old_length + 16), random_.Next() & 0xFFFF});
     if (random_.OneIn(2)) {
-      PutLe16(&track.disk->body[position + kDataLength], length);
+      d88::WriteLe16(&track.disk->body[position + kDataLength], length);
       return true;
     }
     length = std::min<uint32_t>(length, 4096);
@@ -1339,7 +1332,7 @@ class Mutation {
     } else {
       EraseBytes(track.disk, data + length, old_length - length);
     }
-    PutLe16(&track.disk->body[position + kDataLength], length);
+    d88::WriteLe16(&track.disk->body[position + kDataLength], length);
     return true;
   }
 
@@ -1393,8 +1386,8 @@ class Mutation {
         track.disk->body.begin() + static_cast<ptrdiff_t>(position + size));
     SetCounts(track.disk, walk, walk.records.size() + 1);
     InsertBytes(track.disk, position + size, copy);
-    PutLe16(&track.disk->body[position + size + kSectorCount],
-            static_cast<uint32_t>(walk.records.size() + 1));
+    d88::WriteLe16(&track.disk->body[position + size + kSectorCount],
+                   static_cast<uint32_t>(walk.records.size() + 1));
     return true;
   }
 

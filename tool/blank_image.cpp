@@ -9,20 +9,6 @@
 
 namespace d88 {
 
-namespace {
-
-void PutLe16(uint8_t* at, int32_t value) {
-  at[0] = static_cast<uint8_t>(value & 0xFF);
-  at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
-void PutLe32(uint8_t* at, int32_t value) {
-  PutLe16(at, value & 0xFFFF);
-  PutLe16(at + 2, (value >> 16) & 0xFFFF);
-}
-
-}  // namespace
-
 const BlankMedia* FindBlankMedia(const char* name) {
   for (const BlankMedia* media : {&kBlankMedia2D, &kBlankMedia2DD}) {
     if (std::strcmp(name, media->name) == 0) return media;
@@ -35,10 +21,11 @@ void BlankDiskWriter::FillHeader(const BlankDisk& disk) {
   std::memset(bytes_, 0, kDiskHeaderSize);
   std::memcpy(bytes_, disk.name, kDiskNameSize);
   bytes_[kMediaTypeOffset] = disk.media_type;
-  PutLe32(bytes_ + kDiskSizeOffset, BlankDiskSize(disk.tracks));
+  WriteLe32(bytes_ + kDiskSizeOffset,
+            static_cast<uint32_t>(BlankDiskSize(disk.tracks)));
   for (int32_t track = 0; track < disk.tracks; ++track) {
-    PutLe32(bytes_ + kTrackTableOffset + 4 * track,
-            kDiskHeaderSize + track * kBlankTrackSize);
+    WriteLe32(bytes_ + kTrackTableOffset + 4 * track,
+              static_cast<uint32_t>(kDiskHeaderSize + track * kBlankTrackSize));
   }
 }
 
@@ -50,8 +37,8 @@ void BlankDiskWriter::FillTrack(const BlankDisk& disk, int32_t track) {
     record[1] = static_cast<uint8_t>(track % 2);
     record[2] = static_cast<uint8_t>(r);
     record[3] = static_cast<uint8_t>(kFileSizeCode);
-    PutLe16(record + kSectorCountOffset, kBlankSectorCount);
-    PutLe16(record + kDataLengthOffset, kFileSectorSize);
+    WriteLe16(record + kSectorCountOffset, kBlankSectorCount);
+    WriteLe16(record + kDataLengthOffset, kFileSectorSize);
     // The catalogue's sectors hold zeros: an entry of all zeros is unused.
     const bool catalogue = disk.catalogue && track == kCatalogueTrack &&
                            r <= kCatalogueSize / kFileSectorSize;
