@@ -71,7 +71,7 @@ const base64 = (path) => readFileSync(path).toString('base64');
 // Every program by the name it runs under; the worker runs any of them.
 const programs = { d88extract: base64(options.extract), d88info: base64(options.info),
                    d88put: base64(options.put), d88new: base64(options.new) };
-const workerSource = await bundle('worker.js', {
+const workerSource = await bundle('worker/main.js', {
   'd88-programs': `export const PROGRAMS = ${JSON.stringify(programs)};\n`,
 });
 const pageScript = await bundle('page.js', {
