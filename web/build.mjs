@@ -74,7 +74,7 @@ const programs = { d88extract: base64(options.extract), d88info: base64(options.
 const workerSource = await bundle('worker/main.js', {
   'd88-programs': `export const PROGRAMS = ${JSON.stringify(programs)};\n`,
 });
-const pageScript = await bundle('page.js', {
+const pageScript = await bundle('page/main.js', {
   'd88-worker-source': `export default ${JSON.stringify(workerSource)};\n`,
 });
 

@@ -3,7 +3,7 @@
 // The images open in the worker and what is done with them: the reports the
 // page shows, the files extracted, the edits with their history, the image
 // saved. Every answer to the page is a message {type, ...}; see
-// page.js.
+// page/main.js.
 
 import { zipSync } from 'fflate';
 import { BlobSource } from './blob_source.js';
