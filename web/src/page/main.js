@@ -31,7 +31,8 @@ function handle(message) {
   switch (message.type) {
     case 'progress': busy.progress(message); break;
     case 'unpacked':
-      session.notes.push(`${message.name} was packed with gzip: unpacked it to ${formatBytes(message.size)}.`);
+      session.notes.push(`${message.name} was packed with gzip: unpacked it to ` +
+                         `${formatBytes(message.size)}.`);
       break;
     case 'not-packed':
       session.notes.push(`${message.name} begins as packed data does, but reads as a D88 image: ` +

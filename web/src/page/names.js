@@ -24,7 +24,8 @@ const nameText = (name, hex) => (CONTROL_OR_BAD.test(name) ? `${hexBytes(hex)} (
 // "entry N (NAME)", as nodes and as text.
 export const entryNodes = (entry) => [`entry ${entry.index} (`,
   ...nameNodes(entry.name, entry.name_hex), ')'];
-export const entryText = (entry) => `entry ${entry.index} (${nameText(entry.name, entry.name_hex)})`;
+export const entryText = (entry) =>
+  `entry ${entry.index} (${nameText(entry.name, entry.name_hex)})`;
 
 // The bytes of text in UTF-8, as hexadecimal digits: names the user gave,
 // as the programs here take them.

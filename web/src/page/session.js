@@ -41,7 +41,8 @@ class Session {
   canEdit() {
     const { shown } = this;
     return shown !== null && shown.editing.allowed && shown.report.disk_count >= 2 &&
-           shown.report.catalogue.complete && (this.markedDisks().length === 0 || this.ignoringMark);
+           shown.report.catalogue.complete &&
+           (this.markedDisks().length === 0 || this.ignoringMark);
   }
 
   entryByIndex(index) {

@@ -27,9 +27,9 @@ function unixMember() {
   return { os: 3, attrs: 0o100644 * 0x10000, mtime: new Date() };
 }
 
-// It reads the images lazily, so a large image is never held whole, until
-// the first edit or save: from then on it holds every image file whole, and
-// never reads one again.
+// The session reads the images lazily, so a large image is never held whole,
+// until the first edit or save: from then on it holds every image file whole,
+// and never reads one again.
 export class Session {
   constructor() {
     this.forget();
