@@ -4,7 +4,8 @@
 // bundled into one classic inline script (a page opened from file:// has a
 // null origin, where module imports, fetch and workers from files all fail),
 // the worker's script inside it as text, the programs' WebAssembly inside
-// that in base64, and the licence texts of everything bundled.
+// that in base64, the media d88new makes as the choices of a new image, and
+// the licence texts of everything bundled.
 //
 // node build.mjs --modules NODE_MODULES --extract d88extract.wasm
 //   --info d88info.wasm --put d88put.wasm --new d88new.wasm
@@ -67,19 +68,65 @@ async function bundle(entry, modules) {
   return result.outputFiles[0].text;
 }
 
+const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;')
+  .replace(/>/g, '&gt;');
+
+const shim = await import(pathToFileURL(
+  join(options.modules, '@bjorn3', 'browser_wasi_shim', 'dist', 'index.js')).href);
+
+// What a program writes on standard output, run here under the shim the
+// page runs it under, with args alone: no file, and no environment, so its
+// words are English.
+function programOutput(path, program, args) {
+  const out = [];
+  const fds = [new shim.OpenFile(new shim.File(new Uint8Array(0))),
+               new shim.ConsoleStdout((bytes) => out.push(Buffer.from(bytes))),
+               new shim.ConsoleStdout((bytes) => process.stderr.write(bytes))];
+  const wasi = new shim.WASI([program, ...args], [], fds, { debug: false });
+  const instance = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path)),
+                                            { wasi_snapshot_preview1: wasi.wasiImport });
+  const status = wasi.start(instance);
+  if (status !== 0) {
+    console.error(`build.mjs: ${program} ${args.join(' ')} ended with status ${status}`);
+    process.exit(1);
+  }
+  return Buffer.concat(out).toString('utf8');
+}
+
+// The choices of the page's New image: the media d88new makes, as its help
+// lists them ("--media=MEDIA  2D (the default, 80 tracks) or 2DD (160
+// tracks)", the description going on over the lines indented under it), in
+// its order, which puts the default first. This is the one place where the
+// page learns them; when d88new says its media in a form made for programs,
+// read that here instead.
+function newMediaOptions() {
+  const help = programOutput(options.new, 'd88new', ['--help']).split('\n');
+  const at = help.findIndex((line) => /^\s+--media=/.test(line));
+  let description = '';
+  if (at >= 0) {
+    description = help[at];
+    for (let i = at + 1; /^\s+[^\s-]/.test(help[i] ?? ''); ++i) description += ` ${help[i].trim()}`;
+  }
+  const media = [...description.matchAll(/(\w+) \((?:[^()]*, )?(\d+) tracks\)/g)];
+  if (media.length === 0) {
+    console.error('build.mjs: d88new --help lists no media');
+    process.exit(1);
+  }
+  return media.map(([, name, tracks]) =>
+    `<option value="${escapeHtml(name)}">${escapeHtml(name)}, ${tracks} tracks</option>`)
+    .join('\n      ');
+}
+
 const base64 = (path) => readFileSync(path).toString('base64');
 // Every program by the name it runs under; the worker runs any of them.
 const programs = { d88extract: base64(options.extract), d88info: base64(options.info),
                    d88put: base64(options.put), d88new: base64(options.new) };
-const workerSource = await bundle('worker.js', {
+const workerSource = await bundle('worker/main.js', {
   'd88-programs': `export const PROGRAMS = ${JSON.stringify(programs)};\n`,
 });
-const pageScript = await bundle('page.js', {
+const pageScript = await bundle('page/main.js', {
   'd88-worker-source': `export default ${JSON.stringify(workerSource)};\n`,
 });
-
-const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;')
-  .replace(/>/g, '&gt;');
 
 function packageLicences(name, files) {
   const folder = join(options.modules, ...name.split('/'));
@@ -105,6 +152,7 @@ const template = readFileSync(join(here, 'src', 'page.html'), 'utf8');
 const css = readFileSync(join(here, 'src', 'page.css'), 'utf8');
 const page = template
   .replace('/*STYLE*/', () => css)
+  .replace('@NEW_MEDIA@', () => newMediaOptions())
   .replace('@LICENCES@', () => licences)
   .replaceAll('@VERSION@', () => options.version)
   .replace('/*SCRIPT*/', () => inlineScript);
