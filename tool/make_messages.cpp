@@ -106,7 +106,7 @@ bool ReadPo(const std::string& path, PoFile* po) {
     if (c == '\n') {
       lines.push_back(line);
       line.clear();
-    } else {
+    } else if (c != '\r') {  // a file saved with CR LF line ends too
       line.push_back(static_cast<char>(c));
     }
   }
@@ -123,10 +123,12 @@ bool ReadPo(const std::string& path, PoFile* po) {
     if (!started) return;
     if (entry.english.empty() && entry.context.empty()) {
       po->header_fuzzy = entry.fuzzy;
-      const size_t at = entry.text.find("Language: ");
+      const std::string field = "Language: ";
+      const std::string header = "\n" + entry.text;
+      const size_t at = header.find("\n" + field);
       if (at != std::string::npos) {
-        const size_t end = entry.text.find('\n', at);
-        po->language = entry.text.substr(at + 10, end - at - 10);
+        const size_t start = at + 1 + field.size();
+        po->language = header.substr(start, header.find('\n', start) - start);
       }
       if (entry.text.find("charset=UTF-8") == std::string::npos) {
         ok = Refuse(path, entry.line, "the header names no charset=UTF-8");
