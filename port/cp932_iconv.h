@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // Code page 932 as a POSIX host's iconv reads it, one character at a time:
-// how the WebAssembly build's decoding table is made (make_cp932_table.cpp)
+// how the project's own table (port/cp932.h) is made (make_cp932_table.cpp)
 // and checked (tests/text_wasi_test.cpp), and what every host's spellings
 // are held to (tests/cp932_spelling_test.cpp). For programs that run on the
 // build host, not for the tools themselves.

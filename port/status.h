@@ -93,19 +93,12 @@ class Status {
 };
 
 // Fills text (size bytes, at least 1) with the host's words for why status
-// failed, e.g. "No such file or directory", zero-terminated and cut to fit;
-// "" for success. The text is in the form WriteUserText (port/console.h)
-// writes. Returns text.
+// failed where the system gave the reason, e.g. "No such file or
+// directory", zero-terminated and cut to fit; "" for success and for this
+// layer's own reasons, which the programs word in their own messages.
+// The text is in the form WriteUserText (port/console.h) writes. Returns
+// text.
 const char* DescribeReason(const Status& status, char* text, size_t size);
-
-// What operation does, in a few English words to follow "cannot": "open",
-// "read", "make a temporary copy", ...
-const char* OperationName(Operation operation);
-
-namespace internal {
-// The words for an OwnReason, which every host's DescribeReason uses.
-const char* OwnReasonText(uint32_t code);
-}  // namespace internal
 
 }  // namespace port
 

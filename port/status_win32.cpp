@@ -13,13 +13,11 @@ const char* DescribeReason(const Status& status, char* text, size_t size) {
   text[0] = '\0';
   switch (status.source()) {
     case Status::Source::kNone:
+    case Status::Source::kOwn:
       return text;
     case Status::Source::kErrno:
       std::snprintf(text, size, "%s",
                     std::strerror(static_cast<int>(status.code())));
-      return text;
-    case Status::Source::kOwn:
-      std::snprintf(text, size, "%s", internal::OwnReasonText(status.code()));
       return text;
     case Status::Source::kSystem:
       break;

@@ -3,9 +3,9 @@
 // Text on WASI. The module's C library knows two kinds of locale: C, where
 // nothing is converted, and UTF-8 ones such as C.UTF-8, the code set the
 // browser's WASI shim spells paths in. Its iconv has Shift_JIS but not code
-// page 932, and decodes some codes wrongly: code page 932 is decoded with a
-// table that the iconv of the host that built the module made
-// (make_cp932_table.cpp), so that a name reads as on a POSIX host.
+// page 932, and decodes some codes wrongly: code page 932 is read and
+// spelled with the project's own table (port/cp932.h), which a POSIX host's
+// iconv agrees with, so that a name reads as on a POSIX host.
 
 #include <langinfo.h>
 #include <strings.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "port/cp932.h"
 #include "port/text.h"
 #include "port/utf8.h"
 
@@ -22,18 +23,9 @@ namespace port {
 
 namespace {
 
-#include "cp932_table.inc"
-
 bool utf8 = false;
 // The locale the environment named but SetUpText could not load.
 const char* unloaded_locale = nullptr;
-
-// The code point of the pair lead, trail; 0 where the code page has none.
-uint32_t DecodePair(uint8_t lead, uint8_t trail) {
-  if (trail < 0x40 || trail > 0xFC) return 0;
-  const int row = lead < 0xA0 ? lead - 0x81 : lead - 0xE0 + (0xA0 - 0x81);
-  return kCp932Pairs[row][trail - 0x40];
-}
 
 }  // namespace
 
@@ -61,24 +53,7 @@ bool NamesDependOnLocale() { return true; }
 bool ConvertsText() { return utf8; }
 
 int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {
-  *code_point = 0xFFFD;
-  const uint8_t first = text[0];
-  // Undecodable on every host, as on POSIX and Windows.
-  if (first == 0x80 || first == 0xA0 || first >= 0xFD) return 1;
-  if (first < 0x80) {
-    *code_point = first;
-    return 1;
-  }
-  if (first >= 0xA1 && first <= 0xDF) {
-    *code_point = kCp932Single[first - 0xA1];
-    return 1;
-  }
-  // A lead byte, alone at the end or with a second byte the code page does
-  // not pair it with, decodes to nothing.
-  const uint32_t pair = size >= 2 ? DecodePair(first, text[1]) : 0;
-  if (pair == 0) return 1;
-  *code_point = pair;
-  return 2;
+  return DecodeCp932ByTable(text, size, code_point);
 }
 
 int32_t DecodeHostText(const char* text, uint32_t* code_points, int32_t room) {

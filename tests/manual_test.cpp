@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
 // The manual pages against the programs: every option that a program's
-// --help names is in its page, and every message of the table in each of
-// its forms, so that the two cannot drift apart.
+// --help names is in its page, and every message in each of its forms, so
+// that the two cannot drift apart.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,7 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kSizeBelowHeader:
     case MessageId::kSizePastEnd:
     case MessageId::kExtractUsage:
+    case MessageId::kExtractUsageLine:
     case MessageId::kCannotOpen:
     case MessageId::kCannotOpenOneOf:
     case MessageId::kTwoDisks:
@@ -286,6 +287,10 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
       return {"d88extract"};
     case MessageId::kVerdictReplacesImage:
       return {"d88info"};
+    case MessageId::kWindowDropImages:
+    case MessageId::kWindowFilesAreIn:
+    case MessageId::kWindowPressEnter:
+      return {"d88extract"};
     case MessageId::kCount:
       break;
   }

@@ -85,9 +85,8 @@ TEST(StatusTest, CarriesTheOperationAndTheSystemsReason) {
   EXPECT_EQ(Reason(missing), "No such file or directory");
   EXPECT_EQ(missing.As(Operation::kCopy).operation(), Operation::kCopy);
   EXPECT_EQ(Reason(missing.As(Operation::kCopy)), Reason(missing));
-  EXPECT_EQ(Reason(Status::Own(Operation::kOpen, OwnReason::kIsDevice)),
-            "Is a terminal or device, not a file");
-  EXPECT_STREQ(OperationName(Operation::kCopy), "make a temporary copy");
+  // This layer's own reasons are the programs' messages to word.
+  EXPECT_EQ(Reason(Status::Own(Operation::kOpen, OwnReason::kIsDevice)), "");
   // A reason longer than the room is cut, still terminated.
   char small[8];
   EXPECT_EQ(std::string(DescribeReason(missing, small, sizeof small)),

@@ -98,11 +98,16 @@ TEST(TextOutTest, BytesOutsideAConvertingLocale) {
                   TextOut::Controls::kShownEverywhere);
             }),
             "?2J?0?\x83\x66");
+  // Text in both spellings: the code page 932 bytes.
+  EXPECT_EQ(
+      Written([](TextOut* out) { out->Spelled("\x83\x66?", 3, "デé", 5); }),
+      "\x83\x66?");
 }
 
 // In a UTF-8 locale code page 932 text is converted, controls and bytes
-// that form no character shown as '?' and U+FFFD where asked. The locale
-// is the process's own, so the test runs in a child process of its own.
+// that form no character shown as '?' and U+FFFD where asked; text in both
+// spellings is its UTF-8 one. The locale is the process's own, so the test
+// runs in a child process of its own.
 TEST(TextOutTest, ConvertedInAUtf8Locale) {
   EXPECT_EXIT(
       {
@@ -116,9 +121,11 @@ TEST(TextOutTest, ConvertedInAUtf8Locale) {
           out.Ascii("|");
           out.Cp932("\x01X\x80", TextOut::Controls::kShownEverywhere);
           out.Cp932("\x01X\x80", TextOut::Controls::kKept);
+          out.Spelled("\x83\x66?", 3, "デé", 5);
           if (!out.ok()) std::_Exit(2);
         });
-        std::_Exit(text == "データ   |?X\xEF\xBF\xBD\x01X\xEF\xBF\xBD" ? 0 : 1);
+        std::_Exit(text == "データ   |?X\xEF\xBF\xBD\x01X\xEF\xBF\xBDデé" ? 0
+                                                                          : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

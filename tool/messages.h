@@ -3,16 +3,17 @@
 // The messages of the programs, each in every language they speak, and the
 // choice of language.
 //
-// Every message is one row of one table, with a column per language: the
-// tools' Japanese texts as the C locale writes them (code page 932 bytes),
-// those of Japanese locales where they say more, and English forms in the
-// style of GNU tools ("PROGRAM: FILE: what went wrong: why"). The programs'
-// own words inside a message (why a run stopped, what failed) are rows too,
-// so that a message holds no word of another language. A further program's
-// messages are more rows; a further language is one more column. A form
-// holds placeholders of its own rather than printf's, whose positional
-// arguments not every C library has: %0 is the program's name and %1 to %9
-// are the message's arguments, in whatever order the language needs them.
+// A message is an id below. Its texts are in the translators' files, po/ (a
+// template with the English, and a PO file per translation), from which the
+// build makes the tables the programs read (tool/message_tables.h); what
+// the C locale says of each is this system's own choice, not a translation,
+// and stays in tool/messages.cpp. The forms are in the style of GNU tools
+// ("PROGRAM: FILE: what went wrong: why"). The programs' own words inside a
+// message (why a run stopped, what failed) are messages too, so that a
+// message holds no word of another language. A form holds placeholders of
+// its own rather than printf's, whose positional arguments not every C
+// library has: %0 is the program's name and %1 to %9 are the message's
+// arguments, in whatever order the language needs them.
 
 #ifndef TOOL_MESSAGES_H_
 #define TOOL_MESSAGES_H_
@@ -26,16 +27,23 @@
 
 namespace d88 {
 
-// The languages, in the order of the table's columns. The C locale speaks
-// the system's own Japanese texts, exactly as always; Japanese locales speak
+// The languages. The C locale speaks the system's own Japanese texts,
+// exactly as always, and English where it always has; Japanese locales speak
 // the same, and more where a Japanese reader would otherwise get English or
 // nothing (help, the full usage line, warnings the C locale never gave).
-enum class Language : uint8_t { kCLocale, kJapanese, kEnglish };
-constexpr int32_t kLanguageCount = 3;
+// After kJapanese comes one language per further translation (po/), in the
+// order of their language codes, up to LanguageCount().
+enum class Language : uint8_t { kCLocale, kEnglish, kJapanese };
+
+// How many languages there are: the C locale, English and one per
+// translation.
+int32_t LanguageCount();
 
 // The language of the locale called name, by its name alone: C, POSIX and
-// C.<code set> speak kCLocale; Japanese locales (ja, ja_JP.UTF-8, japanese,
-// ...) kJapanese; every other locale English.
+// C.<code set> speak kCLocale; a locale whose name begins with a
+// translation's language code (ja, ja_JP.UTF-8, ja.SJIS, ja@...) or with
+// one of the further names that choose it (japanese, ...) that translation;
+// every other locale English.
 Language LanguageOfLocale(const char* name);
 
 // The language the user asks for: that of the first non-empty of lc_all,
@@ -54,7 +62,7 @@ Language UserLanguage();
 
 // True for the languages whose texts are the system's Japanese.
 inline bool IsJapanese(Language language) {
-  return language != Language::kEnglish;
+  return language == Language::kCLocale || language == Language::kJapanese;
 }
 
 enum class MessageId : uint8_t {
@@ -71,7 +79,9 @@ enum class MessageId : uint8_t {
   kSizeBelowHeader,  // an image file whose first size field cannot be a disk's
   kSizePastEnd,      // an image file shorter than its first disk says
   // d88extract
-  kExtractUsage,         // wrong usage; %1 is the program as invoked
+  kExtractUsage,         // wrong usage, where the locale names a language
+  kExtractUsageLine,     // wrong usage in the C locale; %1 is the program as
+                         // invoked
   kCannotOpen,           // the only image file cannot be opened or read
   kCannotOpenOneOf,      // one of several image files cannot be opened or read
   kTwoDisks,             // the images hold fewer than two disks
@@ -243,16 +253,31 @@ enum class MessageId : uint8_t {
   kCheckOtherEntry,
   // --- d88info's verdicts that are also messages
   kVerdictReplacesImage,
+  // --- d88extract's window of its own (Windows), on standard output
+  kWindowDropImages,  // with no image, after the help: what to do
+  kWindowFilesAreIn,  // where the files went; %1 is the folder
+  kWindowPressEnter,  // last, before the window closes
   kCount,
 };
 
 // The form of message id in language, as code page 932 text with the
-// placeholders above; null where the language does not say it (the warnings
-// about files that are no image, and what track 1 of Disk A holds, add
-// nothing to the C locale's output, which stays the system's own). Japanese
-// locales say what the C locale says where their column has no form of its
-// own.
+// placeholders above (a character of a translation that code page 932 lacks
+// is '?'); null where the language does not say it (the warnings about
+// files that are no image, and what track 1 of Disk A holds, add nothing to
+// the C locale's output, which stays the system's own).
 const char* MessageForm(MessageId id, Language language);
+
+// The same form spelled in UTF-8, every character as the translation has it.
+const char* MessageFormUtf8(MessageId id, Language language);
+
+// The help of program (its name: "d88extract", ...) in language, as code
+// page 932 text: English in the C locale, whose terminals seldom show
+// Shift_JIS. Null for a program with no help.
+const char* HelpText(const char* program, Language language);
+
+// Writes the help of program in language to out, each character as the
+// stream spells it. Requires a program that has help.
+void WriteHelp(const char* program, Language language, TextOut* out);
 
 // One argument of a message, and how it is written.
 class MessageArg {
@@ -356,9 +381,10 @@ class MessageLog {
 
  private:
   friend class Messages;
-  // Keeps message id, whose form in messages' language is form.
-  void Keep(const Messages& messages, MessageId id, const char* form,
-            const MessageArg* args, size_t count);
+  // Keeps message id, whose form in messages' language is cp932 (and
+  // utf8, spelled so).
+  void Keep(const Messages& messages, MessageId id, const char* cp932,
+            const char* utf8, const MessageArg* args, size_t count);
 
   TextOut text_;
   int32_t count_ = 0;
@@ -397,10 +423,12 @@ class Messages {
 
  private:
   friend class MessageLog;
-  // Writes form to out with its placeholders filled from args; a nested
-  // message fills its own from the same args.
-  void WriteForm(TextOut* out, const char* form, const MessageArg* args,
-                 size_t count, bool nested) const;
+  // Writes a form, given in both its spellings (code page 932 and UTF-8,
+  // their placeholders alike), to out with its placeholders filled from
+  // args, each character as out spells it; a nested message fills its own
+  // from the same args.
+  void WriteForm(TextOut* out, const char* cp932, const char* utf8,
+                 const MessageArg* args, size_t count, bool nested) const;
   void WriteArg(TextOut* out, const MessageArg& arg, const MessageArg* args,
                 size_t count, bool nested) const;
   // Writes the words for why status failed.

@@ -180,18 +180,11 @@ void WarnOfNonImages(const D88Image& image, char* const* paths, int32_t count,
   }
 }
 
-void Program::WriteHelp(const char* english, const char* japanese) {
-  if (messages.language() == Language::kJapanese) {
-    out.Cp932(japanese, TextOut::Controls::kKept);
-  } else {
-    out.Ascii(english);
-  }
-}
+void Program::WriteHelp() { d88::WriteHelp(name, messages.language(), &out); }
 
-int Program::AnswerHelpOrVersion(bool help, const char* english,
-                                 const char* japanese) {
+int Program::AnswerHelpOrVersion(bool help) {
   if (help) {
-    WriteHelp(english, japanese);
+    WriteHelp();
   } else {
     out.Ascii(name);
     out.Ascii(" " D88_VERSION "\n");

@@ -41,15 +41,13 @@ struct Program {
   // was written or its reader has gone.
   bool FinishOutput();
 
-  // Writes the program's help to out: japanese (code page 932 text) in
-  // Japanese locales, english (ASCII) in every other, the C locale's
-  // included, whose terminals seldom show Shift_JIS.
-  void WriteHelp(const char* english, const char* japanese);
+  // Writes the program's help to out, in the user's language.
+  void WriteHelp();
 
   // Answers --help (help true) with WriteHelp, or --version with the
   // program's name and version, and finishes the output. Returns the exit
   // status: 0, or 2 when the answer could not be written.
-  int AnswerHelpOrVersion(bool help, const char* english, const char* japanese);
+  int AnswerHelpOrVersion(bool help);
 
   bool stdout_closed;
   TextOut out;        // standard output

@@ -62,6 +62,12 @@ class TextOut {
   void Cp932(const char* text, size_t size, Controls controls);
   void Cp932(const char* text, Controls controls);
 
+  // Text the program holds in both spellings, of cp932_size and utf8_size
+  // bytes: the UTF-8 one spelled for the host where the stream converts
+  // text, the code page 932 bytes as they are where it does not.
+  void Spelled(const char* cp932, size_t cp932_size, const char* utf8,
+               size_t utf8_size);
+
   // The name, then spaces up to width columns: a double-byte character takes
   // two, as on a terminal, so columns line up in every spelling.
   void PaddedName(const char* name, int32_t width, Controls controls);
