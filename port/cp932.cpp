@@ -51,12 +51,16 @@ int32_t SpellCp932ByTable(uint32_t code_point, char* out, size_t room) {
     out[0] = static_cast<char>(byte);
     return 1;
   }
+  // In byte order, every copy of a character lies after the code it
+  // repeats, but the NEC-selected copies (leads 0xED and 0xEE), which lie
+  // before the IBM extensions they repeat: the first code outside their
+  // rows is the one Windows writes.
   for (int row = 0; row < kCp932LeadCount; ++row) {
+    const int lead = row < 0xA0 - 0x81 ? 0x81 + row : 0xE0 + row - (0xA0 - 0x81);
+    if (lead == 0xED || lead == 0xEE) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       if (kCp932Pairs[row][trail - 0x40] != code_point) continue;
       if (room < 2) return 0;
-      const int lead =
-          row < 0xA0 - 0x81 ? 0x81 + row : 0xE0 + row - (0xA0 - 0x81);
       out[0] = static_cast<char>(lead);
       out[1] = static_cast<char>(trail);
       return 2;

@@ -113,7 +113,7 @@ void TextOut::Cp932(const char* text, size_t size, Controls controls) {
 void TextOut::Spelled(const char* cp932, size_t cp932_size, const char* utf8,
                       size_t utf8_size) {
   if (!kind_.converts) {
-    Track(port::WriteBytes(stream_, cp932, cp932_size));
+    Put(cp932, cp932_size);
     return;
   }
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(utf8);
@@ -124,7 +124,7 @@ void TextOut::Spelled(const char* cp932, size_t cp932_size, const char* utf8,
         static_cast<size_t>(port::DecodeUtf8(bytes + at, &code_points[count]));
     ++count;
     if (count == 64 || at >= utf8_size) {
-      Track(port::WriteCodePoints(stream_, code_points, count));
+      PutCodePoints(code_points, count);
       count = 0;
     }
   }
