@@ -24,8 +24,8 @@
 #include "fuzz/image_mutator.h"
 #include "fuzz/json_check.h"
 #include "fuzz/shapes.h"
-#include "tool/catalogue.h"
-#include "tool/info.h"
+#include "tool/catalogue/catalogue.h"
+#include "tool/report/report.h"
 
 const bool d88fuzz::kHarnessTakesEdits = false;
 

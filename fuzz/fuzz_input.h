@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/catalogue_format.h"
+#include "tool/catalogue/format.h"
 
 namespace d88fuzz {
 

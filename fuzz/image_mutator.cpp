@@ -12,7 +12,7 @@
 
 #include "d88/format.h"
 #include "fuzz/fuzz_input.h"
-#include "tool/catalogue_format.h"
+#include "tool/catalogue/format.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 

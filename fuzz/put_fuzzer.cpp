@@ -29,9 +29,9 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/image_mutator.h"
 #include "fuzz/shapes.h"
-#include "tool/catalogue.h"
-#include "tool/messages.h"
-#include "tool/put.h"
+#include "tool/catalogue/catalogue.h"
+#include "tool/text/messages.h"
+#include "tool/edit/put.h"
 
 const bool d88fuzz::kHarnessTakesEdits = true;
 

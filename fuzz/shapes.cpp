@@ -15,7 +15,7 @@
 
 #include "d88/format.h"
 #include "tests/plain_image.h"
-#include "tool/catalogue_format.h"
+#include "tool/catalogue/format.h"
 
 namespace d88fuzz {
 

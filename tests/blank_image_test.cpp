@@ -5,7 +5,7 @@
 // fields themselves and to the same disk laid out by the test's own image
 // builder.
 
-#include "tool/blank_image.h"
+#include "tool/edit/blank_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/catalogue.h"
+#include "tool/catalogue/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

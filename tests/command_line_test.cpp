@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/command_line.h"
+#include "tool/programs/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/edit_space.h"
+#include "tool/edit/space.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/test_support.h"
-#include "tool/catalogue.h"
+#include "tool/catalogue/catalogue.h"
 
 namespace d88 {
 namespace {

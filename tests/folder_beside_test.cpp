@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/folder_beside.h"
+#include "tool/extract/folder_beside.h"
 
 #include <gtest/gtest.h>
 

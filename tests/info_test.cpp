@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/info.h"
+#include "tool/report/report.h"
 
 #include <gtest/gtest.h>
 

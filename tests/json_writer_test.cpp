@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/json_writer.h"
+#include "tool/text/json_writer.h"
 
 #include <gtest/gtest.h>
 

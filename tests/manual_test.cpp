@@ -13,8 +13,8 @@
 
 #include "port/text.h"
 #include "tests/test_support.h"
-#include "tool/messages.h"
-#include "tool/put_report.h"
+#include "tool/text/messages.h"
+#include "tool/edit/put_report.h"
 
 namespace d88test {
 namespace {

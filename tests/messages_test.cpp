@@ -5,7 +5,7 @@
 // each message says is the translators' files' (po/), which the build
 // checks.
 
-#include "tool/messages.h"
+#include "tool/text/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "port/text.h"
 #include "port/utf8.h"
 #include "tests/test_support.h"
-#include "tool/message_tables.h"
+#include "tool/text/message_tables.h"
 
 namespace d88 {
 namespace {

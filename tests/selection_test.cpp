@@ -3,7 +3,7 @@
 // Wildcards matched over characters, and the entries that patterns choose,
 // with patterns and names as the C locale spells them (code page 932).
 
-#include "tool/selection.h"
+#include "tool/catalogue/selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/text_out.h"
+#include "tool/text/text_out.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,731 @@
+// SPDX-License-Identifier: MIT
+
+#include "tool/edit/put.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "port/file.h"
+#include "port/text.h"
+#include "tool/catalogue/catalogue.h"
+#include "tool/catalogue/check.h"
+#include "tool/edit/layout.h"
+#include "tool/edit/put_report.h"
+
+namespace d88 {
+
+namespace {
+
+// The locale whose file names are spelled so.
+MessageArg LocaleOf(Spelling spelling) {
+  return MessageArg::Message(spelling == Spelling::kUtf8
+                                 ? MessageId::kLocaleUtf8
+                                 : MessageId::kLocaleC);
+}
+
+const char* DiskName(int32_t disk, char* text, size_t size) {
+  if (disk == 0 || disk == 1) {
+    std::snprintf(text, size, "%s", disk == 0 ? "A" : "B");
+  } else {
+    std::snprintf(text, size, "%d", disk);
+  }
+  return text;
+}
+
+// Fills resolved with the absolute path of path, whose last part need not
+// exist: links are followed as far as there is something to follow.
+port::Status ResolveOutput(const char* path, char* resolved, size_t size) {
+  port::Status status = port::ResolvePath(path, resolved, size);
+  if (status.ok() || !port::IsNotFound(status)) return status;
+  // A new file: its folder must exist, and the name goes on it.
+  const char* name = path;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (port::IsPathSeparator(*c)) name = c + 1;
+  }
+  char folder[port::kMaxPath];
+  const size_t folder_size = static_cast<size_t>(name - path);
+  if (folder_size >= sizeof folder) {
+    return port::Status::Own(port::Operation::kInspect,
+                             port::OwnReason::kNoTemporaryName);
+  }
+  std::memcpy(folder, path, folder_size);
+  folder[folder_size] = '\0';
+  status = port::ResolvePath(folder_size == 0 ? "." : folder, resolved, size);
+  if (!status.ok()) return status;
+  const size_t used = std::strlen(resolved);
+  const bool separated = used > 0 && port::IsPathSeparator(resolved[used - 1]);
+  const char separator[2] = {port::PathSeparator(), '\0'};
+  if (std::snprintf(resolved + used, size - used, "%s%s",
+                    separated ? "" : separator,
+                    name) >= static_cast<int>(size - used)) {
+    return port::Status::Own(port::Operation::kInspect,
+                             port::OwnReason::kNoTemporaryName);
+  }
+  return port::Status();
+}
+
+}  // namespace
+
+// Checks the image files before anything is read: each a regular file,
+// none given twice, and, where it is written in place, one this user may
+// write. Returns 0 or the exit status.
+int Put::CheckImageFiles() {
+  const Messages& messages = *messages_;
+  // Files past the 64th can hold no disk that the reader finds.
+  file_count_ =
+      options_->image_count < kMaxDisks ? options_->image_count : kMaxDisks;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    ImageTarget& target = targets_[i];
+    target.path = options_->images[i];
+    target.in_place = true;
+    target.output_exists = false;
+    target.backup[0] = '\0';
+    if (std::strcmp(target.path, "-") == 0) {
+      messages.Say(MessageId::kPutNotAFile, {MessageArg::User(target.path)});
+      return 1;
+    }
+    port::Status status = port::GetFileInfo(target.path, &target.info);
+    if (!status.ok()) {
+      messages.Say(MessageId::kPutCannotOpen,
+                   {MessageArg::User(target.path), MessageArg::Reason(status)});
+      return 1;
+    }
+    if (!target.info.regular) {
+      messages.Say(MessageId::kPutNotAFile, {MessageArg::User(target.path)});
+      return 1;
+    }
+    status =
+        port::ResolvePath(target.path, target.resolved, sizeof target.resolved);
+    if (!status.ok()) {
+      messages.Say(MessageId::kPutCannotWriteBack,
+                   {MessageArg::User(target.path), MessageArg::Reason(status)});
+      return 1;
+    }
+    identities_[i] = target.info.identity;
+    for (int32_t j = 0; j < i; ++j) {
+      if (identities_[j] == target.info.identity) {
+        messages.Say(MessageId::kPutSameImage,
+                     {MessageArg::User(target.path),
+                      MessageArg::User(targets_[j].path)});
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+// Works out where each image file's new bytes go: in place, or the file of
+// its -o. Returns 0 or the exit status.
+int Put::CheckOutputs() {
+  const Messages& messages = *messages_;
+  if (options_->output_count > 0 &&
+      options_->output_count != options_->image_count) {
+    messages.Say(MessageId::kOutputCount,
+                 {MessageArg::Number(options_->image_count),
+                  MessageArg::Number(options_->output_count)});
+    return 1;
+  }
+  for (int32_t i = 0; i < file_count_; ++i) {
+    ImageTarget& target = targets_[i];
+    target.in_place = true;
+    target.output_path = target.path;
+    std::memcpy(target.output, target.resolved, sizeof target.output);
+    if (options_->output_count == 0) continue;
+    const char* output = options_->outputs[i];
+    if (std::strcmp(output, "-") == 0) {
+      messages.Say(MessageId::kOutputStandard);
+      return 1;
+    }
+    port::FileInfo info;
+    port::Status status = port::GetFileInfo(output, &info);
+    const bool exists = status.ok();
+    if (exists && !info.regular) {
+      status = port::Status::Own(port::Operation::kOpen,
+                                 port::OwnReason::kNotRegularFile);
+    } else if (port::IsNotFound(status)) {
+      // A link to nothing is refused rather than replaced by a file, as
+      // cp refuses to write through one.
+      status = port::IsDanglingLink(output)
+                   ? port::Status::Own(port::Operation::kOpen,
+                                       port::OwnReason::kDanglingLink)
+                   : port::Status();
+    }
+    // A file there that cannot be looked at is refused too: it could not
+    // be kept as a backup.
+    if (status.ok()) {
+      status = ResolveOutput(output, target.output, sizeof target.output);
+    }
+    if (!status.ok()) {
+      messages.Say(MessageId::kOutputCannotWrite,
+                   {MessageArg::User(output), MessageArg::Reason(status)});
+      return 1;
+    }
+    target.output_path = output;
+    target.output_exists = exists;
+    target.output_info = info;
+    target.in_place =
+        target.output_exists && info.identity == target.info.identity;
+    for (int32_t j = 0; j < file_count_ && target.output_exists; ++j) {
+      if (j != i && info.identity == targets_[j].info.identity) {
+        messages.Say(
+            MessageId::kOutputIsImage,
+            {MessageArg::User(output), MessageArg::User(targets_[j].path)});
+        return 1;
+      }
+    }
+    for (int32_t j = 0; j < i; ++j) {
+      if (port::SameHostName(targets_[j].output, target.output) ||
+          (target.output_exists && targets_[j].output_exists &&
+           targets_[j].output_info.identity == info.identity)) {
+        messages.Say(MessageId::kOutputTwice, {MessageArg::User(output)});
+        return 1;
+      }
+    }
+  }
+  for (int32_t i = 0; i < file_count_; ++i) {
+    const ImageTarget& target = targets_[i];
+    // What is replaced must be writable: the image in place, or the file
+    // of -o that is there already.
+    if (!target.in_place && !target.output_exists) continue;
+    const char* path = target.in_place ? target.path : target.output_path;
+    const port::Status status = port::CheckWritable(path);
+    if (status.Is(port::Status::Source::kOwn,
+                  static_cast<uint32_t>(port::OwnReason::kReadOnly))) {
+      messages.Say(MessageId::kPutReadOnly, {MessageArg::User(path)});
+      return 1;
+    }
+    if (!status.ok()) {
+      messages.Say(MessageId::kPutCannotWriteBack,
+                   {MessageArg::User(path), MessageArg::Reason(status)});
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// With --backup, works out where each file that may be replaced goes, and
+// refuses a backup that would take the place of another file of the run, or
+// that cannot be replaced: all before anything is read. Returns 0 or the
+// exit status.
+int Put::CheckBackups() {
+  if (!options_->backup) return 0;
+  const Messages& messages = *messages_;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    ImageTarget& target = targets_[i];
+    if (!target.in_place && !target.output_exists) continue;
+    std::snprintf(target.backup_shown, sizeof target.backup_shown, "%s~",
+                  target.output_path);
+    if (std::snprintf(target.backup, sizeof target.backup, "%s~",
+                      target.output) >=
+        static_cast<int>(sizeof target.backup)) {
+      messages.Say(
+          MessageId::kBackupRefused,
+          {MessageArg::User(target.backup_shown),
+           MessageArg::Reason(port::PathTooLong(port::Operation::kRename))});
+      return 1;
+    }
+  }
+  for (int32_t i = 0; i < file_count_; ++i) {
+    const ImageTarget& target = targets_[i];
+    if (target.backup[0] == '\0') continue;
+    port::FileInfo info;
+    port::Status status = port::GetFileInfo(target.backup, &info);
+    const bool exists = status.ok();
+    // The file the backup keeps, which it may be a further name of already.
+    const port::FileIdentity& replaced =
+        target.in_place ? target.info.identity : target.output_info.identity;
+    auto names = [&](const char* path, bool there,
+                     const port::FileIdentity& identity) {
+      if (exists && identity == replaced) return false;
+      return port::SameHostName(target.backup, path) ||
+             (exists && there && info.identity == identity);
+    };
+    bool clash = false;
+    for (int32_t j = 0; j < file_count_ && !clash; ++j) {
+      const ImageTarget& other = targets_[j];
+      clash = names(other.resolved, true, other.info.identity) ||
+              names(other.output, other.output_exists,
+                    other.output_info.identity) ||
+              (j != i && other.backup[0] != '\0' &&
+               port::SameHostName(target.backup, other.backup));
+    }
+    if (clash) {
+      messages.Say(MessageId::kBackupClash,
+                   {MessageArg::User(target.output_path),
+                    MessageArg::User(target.backup_shown)});
+      return 1;
+    }
+    if (exists) {
+      // Replaced as an image is: only where this user may write it, for a
+      // rename would get past a read-only mark.
+      status = info.kind == port::FileKind::kFolder
+                   ? port::Status::Own(port::Operation::kRename,
+                                       port::OwnReason::kIsFolder)
+               : !info.regular
+                   ? port::Status::Own(port::Operation::kRename,
+                                       port::OwnReason::kNotRegularFile)
+                   : port::CheckWritable(target.backup);
+    } else if (port::IsNotFound(status)) {
+      // A name too long for the host says so above, not as missing.
+      status = port::Status();
+    }
+    if (!status.ok()) {
+      messages.Say(
+          MessageId::kBackupRefused,
+          {MessageArg::User(target.backup_shown), MessageArg::Reason(status)});
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Holds every image file, and every file of -o that is there, for the rest
+// of the run: locked against another run, unless the run only plans.
+// Returns 0 or the exit status.
+int Put::HoldFiles() {
+  const port::HeldFile::Lock lock = options_->dry_run
+                                        ? port::HeldFile::Lock::kNone
+                                        : port::HeldFile::Lock::kExclusive;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    ImageTarget& target = targets_[i];
+    const char* path = target.path;
+    port::Status status = target.image.Hold(target.resolved, lock);
+    if (status.ok() && !options_->dry_run && !target.in_place &&
+        target.output_exists) {
+      path = target.output_path;
+      status = target.held_output.Hold(target.output, lock);
+    }
+    // An older backup is replaced too, unless it is a further name of the
+    // very file it keeps.
+    port::FileInfo backup;
+    target.backup_absent = false;
+    if (status.ok() && !options_->dry_run && target.backup[0] != '\0') {
+      const port::FileIdentity& replaced =
+          target.in_place ? target.info.identity : target.output_info.identity;
+      target.backup_absent = !port::GetFileInfo(target.backup, &backup).ok();
+      if (!target.backup_absent && backup.identity != replaced) {
+        path = target.backup_shown;
+        status = target.held_backup.Hold(target.backup, lock);
+      }
+    }
+    target.backup_held = target.held_backup.IsHeld();
+    if (status.Is(port::Status::Source::kOwn,
+                  static_cast<uint32_t>(port::OwnReason::kHeldElsewhere))) {
+      messages_->Say(MessageId::kHeldElsewhere, {MessageArg::User(path)});
+      return 1;
+    }
+    if (!status.ok()) {
+      messages_->Say(MessageId::kPutCannotOpen,
+                     {MessageArg::User(path), MessageArg::Reason(status)});
+      return 1;
+    }
+    // What is read from now on is the file held.
+    target.info = target.image.info();
+    identities_[i] = target.info.identity;
+    if (target.held_output.IsHeld()) {
+      target.output_info = target.held_output.info();
+    }
+    for (int32_t j = 0; j < i; ++j) {
+      if (identities_[j] == identities_[i]) {
+        messages_->Say(MessageId::kPutSameImage,
+                       {MessageArg::User(target.path),
+                        MessageArg::User(targets_[j].path)});
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+int Put::OpenImages() {
+  for (int32_t i = 0; i < file_count_; ++i) {
+    port::File file;
+    port::Status status = targets_[i].image.OpenCopy(&file);
+    if (status.ok() &&
+        !(i == 0 ? image_.OpenFile(&file) : image_.AddOpenFile(&file))) {
+      status = image_.GetFailure();
+    }
+    if (status.ok()) continue;
+    messages_->Say(
+        MessageId::kPutCannotOpen,
+        {MessageArg::User(targets_[i].path), MessageArg::Reason(status)});
+    return 1;
+  }
+  return 0;
+}
+
+void Put::LetGoOfFiles() {
+  image_.Open(nullptr);
+  for (int32_t i = 0; i < file_count_; ++i) {
+    targets_[i].image.Close();
+    targets_[i].held_output.Close();
+    targets_[i].held_backup.Close();
+  }
+}
+
+// Reads the catalogue and checks the disks the run may write. Returns 0 or
+// the exit status.
+int Put::CheckImage() {
+  const Messages& messages = *messages_;
+  if (image_.GetDiskCount() < 2) {
+    messages.Say(MessageId::kPutTwoDisks);
+    return 1;
+  }
+  // Writing into what only looks like a catalogue would damage file data:
+  // a catalogue is judged by its entries, not by whether it reads whole.
+  const RunOutcome read = ReadCatalogue(&image_, catalogue_);
+  static CatalogueCheck check;
+  CheckCatalogue(&image_, catalogue_, read, &check);
+  const MessageId refusal = read.end != RunEnd::kComplete
+                                ? MessageId::kPutNoCatalogue
+                            : InWrongOrder(check) ? MessageId::kPutWrongOrder
+                                                  : MessageId::kCount;
+  if (refusal != MessageId::kCount) {
+    messages.Say(refusal, {MessageArg::User(targets_[0].path)});
+  }
+  SayCatalogueCheck(&image_, check, options_->images, messages);
+  if (refusal != MessageId::kCount) return 1;
+  // Disks A and B, and every disk an entry reads.
+  bool disks[kMaxDisks] = {true, true};
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, i), &entry);
+    if (entry.length > 0 && entry.disk < image_.GetDiskCount()) {
+      disks[entry.disk] = true;
+    }
+  }
+  const LayoutProblem problem = CheckLayout(&image_, disks);
+  char disk[16];
+  char other[16];
+  const char* path = problem.file >= 0 && problem.file < file_count_
+                         ? targets_[problem.file].path
+                         : targets_[0].path;
+  const auto d = MessageArg::User(DiskName(problem.disk, disk, sizeof disk));
+  const auto t = MessageArg::Number(problem.track);
+  switch (problem.fault) {
+    case LayoutFault::kNone:
+      break;
+    case LayoutFault::kSharedRecords:
+      messages.Say(
+          MessageId::kPutSharedRecords,
+          {MessageArg::User(path), d, t,
+           MessageArg::User(DiskName(problem.other_disk, other, sizeof other)),
+           MessageArg::Number(problem.other_track)});
+      return 1;
+    case LayoutFault::kPastDisk:
+      messages.Say(MessageId::kPutPastDisk, {MessageArg::User(path), d, t});
+      return 1;
+    case LayoutFault::kPastFile:
+      messages.Say(MessageId::kPutPastFile, {MessageArg::User(path), d, t});
+      return 1;
+    case LayoutFault::kIntoHeader:
+      messages.Say(MessageId::kPutIntoHeader, {MessageArg::User(path), d, t});
+      return 1;
+    case LayoutFault::kReadError:
+      messages.Say(
+          MessageId::kPutCannotRead,
+          {MessageArg::User(path), MessageArg::Reason(image_.GetFailure())});
+      return 1;
+  }
+  if (options_->ignore_write_protect) return 0;
+  for (int32_t i = 0; i < kMaxDisks; ++i) {
+    if (disks[i] && image_.SelectDisk(i) && image_.IsWriteProtected()) {
+      messages.Say(MessageId::kPutWriteProtected,
+                   {MessageArg::User(targets_[image_.GetDiskFile()].path),
+                    MessageArg::User(DiskName(i, disk, sizeof disk))});
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int Put::EnterFolder() {
+  if (options_->folder == nullptr) return 0;
+  const port::Status entered = port::ChangeFolder(options_->folder);
+  if (entered.ok()) return 0;
+  messages_->Say(
+      MessageId::kPutCannotEnter,
+      {MessageArg::User(options_->folder), MessageArg::Reason(entered)});
+  return 1;
+}
+
+void Put::SayRefusal(const PlannedEdit& edit) {
+  const Messages& messages = *messages_;
+  CatalogueEntry old;
+  DecodeCatalogueEntry(edit.old_bytes, &old);
+  const MessageArg entry_name = MessageArg::Name(old.name);
+  // What the refused edit would have done, said in the message.
+  const MessageId doing =
+      edit.action == EditAction::kAdd      ? MessageId::kCannotAdd
+      : edit.action == EditAction::kDelete ? MessageId::kCannotDelete
+      : edit.action == EditAction::kPut    ? MessageId::kCannotPut
+                                           : MessageId::kCannotRename;
+  const MessageArg what = MessageArg::Message(doing);
+  // The name a name refusal is about, "''" when empty: the file of a put or
+  // add, a rename's new name, of which it says what the entry was called.
+  const char* named =
+      edit.action == EditAction::kRename ? edit.argument : edit.host_name;
+  const MessageArg name =
+      named[0] == '\0' ? MessageArg::Text("''") : MessageArg::User(named);
+  const MessageArg new_name = MessageArg::Message(
+      edit.action == EditAction::kRename ? MessageId::kCannotRenameTo : doing);
+  const MessageArg entry = MessageArg::User(edit.argument);
+  CatalogueEntry other;
+  if (edit.other >= 0 && edit.other < kCatalogueEntryCount) {
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, edit.other), &other);
+  } else {
+    DecodeCatalogueEntry(edit.old_bytes, &other);
+  }
+  switch (edit.refusal) {
+    case Refusal::kNone:
+      return;
+    case Refusal::kCannotRead:
+      messages.Say(MessageId::kPutCannotRead,
+                   {name, MessageArg::Reason(edit.reason)});
+      return;
+    case Refusal::kNotRegular:
+      messages.Say(MessageId::kPutNotRegular, {name});
+      return;
+    case Refusal::kEmpty:
+      messages.Say(MessageId::kPutEmpty, {name});
+      return;
+    case Refusal::kTooLarge:
+      messages.Say(MessageId::kPutTooLarge,
+                   {name, MessageArg::Number(edit.file_size),
+                    MessageArg::Number(kMaxPutFileSize)});
+      return;
+    case Refusal::kIsImage:
+      messages.Say(MessageId::kPutIsImage, {name});
+      return;
+    case Refusal::kNoRoom: {
+      const MessageArg size = MessageArg::Number(edit.file_size);
+      const MessageArg longest =
+          MessageArg::Number(int64_t{edit.longest_run} * kFileSectorSize);
+      if (edit.other == PlaceSet::kCatalogue) {
+        messages.Say(MessageId::kPutNoRoomCatalogue, {name, size, longest});
+      } else if (edit.other >= 0) {
+        messages.Say(MessageId::kPutNoRoomShared,
+                     {name, size, longest, MessageArg::Number(edit.other),
+                      MessageArg::Name(other.name)});
+      } else {
+        messages.Say(MessageId::kPutNoRoom, {name, size, longest});
+      }
+      return;
+    }
+    case Refusal::kNameNotCp932:
+      messages.Say(MessageId::kNameNotCp932, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameEmpty:
+      messages.Say(MessageId::kNameEmpty, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameTooLong:
+      messages.Say(MessageId::kNameTooLong, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameSpace:
+      messages.Say(MessageId::kNameSpace, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameControl:
+      messages.Say(MessageId::kNameControl, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameDotFirst:
+      messages.Say(MessageId::kNameDotFirst, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameChanges:
+      messages.Say(MessageId::kNameChanges, {name, new_name, entry_name});
+      return;
+    case Refusal::kNameTaken:
+      messages.Say(MessageId::kNameTaken,
+                   {name, new_name, entry_name, MessageArg::Number(edit.other),
+                    MessageArg::Name(other.name)});
+      return;
+    case Refusal::kFileTaken:
+      messages.Say(MessageId::kAddTaken, {name});
+      return;
+    case Refusal::kNoFreeEntry:
+      messages.Say(MessageId::kAddNoEntry, {name});
+      return;
+    case Refusal::kEntryEmpty:
+      messages.Say(MessageId::kEntryEmpty, {what});
+      return;
+    case Refusal::kEntryNotFound:
+      messages.Say(MessageId::kEntryNotFound, {entry, what});
+      return;
+    case Refusal::kEntryNoNumber:
+      messages.Say(MessageId::kEntryNoNumber,
+                   {entry, what, MessageArg::Number(kCatalogueEntryCount - 1)});
+      return;
+    case Refusal::kEntryUnused:
+      messages.Say(MessageId::kEntryUnused, {entry, what});
+      return;
+    case Refusal::kEntryAmbiguous:
+      messages.Say(MessageId::kEntryAmbiguous,
+                   {entry, what, MessageArg::Number(edit.other)});
+      return;
+    case Refusal::kDeletedToo:
+      messages.Say(MessageId::kEntryDeletedToo,
+                   {entry_name, what, MessageArg::Number(edit.index)});
+      return;
+    case Refusal::kRenamedTwice:
+      messages.Say(MessageId::kEntryRenamedTwice,
+                   {entry_name, what, MessageArg::Number(edit.index)});
+      return;
+    case Refusal::kOtherSpelling:
+      messages.Say(
+          MessageId::kPutOtherSpelling,
+          {name, entry_name, LocaleOf(static_cast<Spelling>(edit.other))});
+      return;
+    case Refusal::kCatalogueInRun:
+      messages.Say(
+          MessageId::kCatalogueInRun,
+          {edit.action == EditAction::kPut ? name : entry_name, what,
+           MessageArg::Number(edit.other), MessageArg::Name(other.name)});
+      return;
+  }
+}
+
+// One line per change: the entry's listing line as d88extract now writes
+// it (a deleted entry's as it was), then what happened, e.g.
+// "DATA1      DISK:01 TRK:10 SEC:03 SIZE:2800 moved from DISK:00 TRK:05
+// SEC:01". A dry run also shows each refused edit, ending in "refused".
+// With --json, the report says it all instead.
+void Put::WriteLines() {
+  if (options_->json) return;
+  for (int32_t e = 0; e < plan_.edit_count(); ++e) {
+    const PlannedEdit& edit = plan_.edit(e);
+    if (edit.refusal != Refusal::kNone && !options_->dry_run) continue;
+    CatalogueEntry old;
+    DecodeCatalogueEntry(edit.old_bytes, &old);
+    CatalogueEntry now;
+    DecodeCatalogueEntry(edit.new_bytes, &now);
+    if (edit.refusal != Refusal::kNone) {
+      if (edit.index >= 0 && edit.action != EditAction::kAdd) {
+        WriteListingFields(out_, old);
+      } else {
+        out_->User(edit.action == EditAction::kAdd ? edit.host_name
+                                                   : edit.argument);
+        out_->Ascii(edit.action == EditAction::kAdd ? "  (new entry)"
+                                                    : "  (no entry)");
+      }
+    } else {
+      WriteListingFields(out_, edit.action == EditAction::kDelete ? old : now);
+    }
+    out_->Ascii(" ");
+    out_->Ascii(OutcomeWord(edit));
+    if (edit.refusal == Refusal::kNone && edit.action == EditAction::kRename) {
+      out_->Ascii(" from ");
+      out_->Cp932(old.name, TextOut::Controls::kShownOnTerminal);
+    } else if (edit.refusal == Refusal::kNone &&
+               edit.destination == Destination::kMoved) {
+      out_->Format(
+          " from DISK:%02x TRK:%02x SEC:%02x", static_cast<unsigned>(old.disk),
+          static_cast<unsigned>(old.track), static_cast<unsigned>(old.sector));
+    }
+    out_->Ascii("\n");
+  }
+}
+
+int Put::Run(const PutOptions& options, TextOut* out,
+             const Messages& messages) {
+  options_ = &options;
+  out_ = out;
+  messages_ = &messages;
+  planned_ = false;
+  written_ = false;
+  const int status = CheckAndCarry();
+  if (options.json) {
+    const PutRun run = {
+        options.images, options.image_count,         options.dry_run, status,
+        written_,       planned_ ? &plan_ : nullptr, messages.log()};
+    WritePutReport(run, out);
+  }
+  return status;
+}
+
+// Checks the files and the images, and carries the edits out. Returns the
+// exit status.
+int Put::CheckAndCarry() {
+  int status = CheckImageFiles();
+  if (status == 0) status = CheckOutputs();
+  if (status == 0) status = CheckBackups();
+  if (status == 0) status = HoldFiles();
+  if (status == 0) status = OpenImages();
+  if (status == 0) status = CheckImage();
+  if (status == 0) status = EnterFolder();
+  if (status == 0) status = Carry();
+  LetGoOfFiles();
+  return status;
+}
+
+// Plans the edits, says them and carries them out. Returns the exit
+// status.
+int Put::Carry() {
+  const PutOptions& options = *options_;
+  const Messages& messages = *messages_;
+  int status = 0;
+  EditRequest request;
+  if (options.edits != nullptr) {
+    request.edits = options.edits->edits();
+    request.edit_count = options.edits->count();
+  }
+  request.images = identities_;
+  request.image_count = file_count_;
+  request.selection = options.selection;
+  plan_.Make(&image_, catalogue_, request);
+  planned_ = true;
+  for (int32_t i = 0; i < plan_.note_count(); ++i) {
+    const SpellingNote& note = plan_.note(i);
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, note.index), &entry);
+    char host_name[port::kMaxHostFileName];
+    port::HostFileName(entry.name, host_name);
+    messages.Say(
+        MessageId::kPutOtherSpellingToo,
+        {MessageArg::User(note.host_name), MessageArg::Name(entry.name),
+         LocaleOf(note.spelling), MessageArg::User(host_name)});
+  }
+  // A pattern that matches nothing means the edit meant is not there.
+  const bool patterns_match =
+      options.selection == nullptr ||
+      SayUnmatchedPatterns(*options.selection, catalogue_, nullptr) == 0;
+  if (plan_.refused_count() > 0 || !patterns_match) {
+    if (options.dry_run) WriteLines();
+    out_->Flush();
+    int32_t refused = plan_.refused_count();
+    if (!patterns_match) {
+      refused +=
+          SayUnmatchedPatterns(*options.selection, catalogue_, &messages);
+    }
+    MessageLog* log = messages.log();
+    for (int32_t e = 0; e < plan_.edit_count(); ++e) {
+      if (log != nullptr) log->set_subject(e);
+      SayRefusal(plan_.edit(e));
+    }
+    if (log != nullptr) log->set_subject(-1);
+    messages.Say(MessageId::kPutNothingWritten, {MessageArg::Number(refused)});
+    return 2;
+  }
+  if (plan_.unsafe()) {
+    messages.Say(MessageId::kPutUnsafeLayout,
+                 {MessageArg::User(targets_[0].path)});
+    return 1;
+  }
+  bool writes_elsewhere = false;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    if (!targets_[i].in_place) writes_elsewhere = true;
+  }
+  if (options.dry_run || (plan_.edit_count() == 0 && !writes_elsewhere)) {
+    WriteLines();
+    return 0;
+  }
+  status = commit_.Run(plan_, &image_, targets_, file_count_, messages);
+  written_ = status == 0;
+  if (status == 0) WriteLines();
+  return status;
+}
+
+int RunPut(const PutOptions& options, TextOut* out, const Messages& messages) {
+  static Put put;
+  return put.Run(options, out, messages);
+}
+
+}  // namespace d88

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+
+// d88put's run: the images and the folder checked, the edits planned
+// (tool/edit/plan.h), said, and carried out (tool/edit/commit.h), all or
+// nothing.
+
+#ifndef TOOL_EDIT_PUT_H_
+#define TOOL_EDIT_PUT_H_
+
+#include <cstdint>
+
+#include "d88/d88image.h"
+#include "tool/edit/commit.h"
+#include "tool/edit/plan.h"
+#include "tool/text/messages.h"
+#include "tool/catalogue/selection.h"
+#include "tool/text/text_out.h"
+
+namespace d88 {
+
+struct PutOptions {
+  char* const* images;  // image paths, counted from where the program started
+  int32_t image_count;
+  const char* folder;  // where the files are; null for the current folder
+  const EditList* edits = nullptr;  // --add, --delete, --rename; null: none
+  // The entries whose files are compared, as d88extract chooses them; null
+  // for every entry. The others stay as they are.
+  const Selection* selection = nullptr;
+  // -o: where each image file's new bytes go, one per image file, counted
+  // from where the program started; none: each image in place.
+  const char* const* outputs = nullptr;
+  int32_t output_count = 0;
+  bool backup = false;                // keep each file replaced as NAME~
+  bool dry_run = false;               // plan and say so, change nothing
+  bool ignore_write_protect = false;  // write disks marked write-protected
+  // Write the report of the run as one JSON document (tool/edit/put_report.h)
+  // instead of the lines; requires the messages to keep a MessageLog.
+  bool json = false;
+};
+
+// One run of d88put, its steps as methods. About 12 MB with its reader's
+// cache: give it static storage.
+class Put {
+ public:
+  Put() : image_(&cache_), commit_(&cache_) {}
+  Put(const Put&) = delete;
+  Put& operator=(const Put&) = delete;
+
+  // Puts the files of options.folder and the edits into the images,
+  // writing one line per change to out and what went wrong to messages.
+  // Returns the exit status: 0 when every change was made (or none was
+  // needed), 1 when the run could not start or the images could not be
+  // replaced, 2 when an edit was refused or the check failed and nothing
+  // changed. Requires port::SetUpFileWriting and the text set-up to have
+  // run; the current folder is left at options.folder.
+  int Run(const PutOptions& options, TextOut* out, const Messages& messages);
+
+ private:
+  int CheckAndCarry();
+  int CheckImageFiles();
+  int CheckOutputs();
+  int CheckBackups();
+  int HoldFiles();
+  int OpenImages();
+  int CheckImage();
+  int EnterFolder();
+  void SayRefusal(const PlannedEdit& edit);
+  void WriteLines();
+  int Carry();
+  void LetGoOfFiles();
+
+  const PutOptions* options_ = nullptr;
+  TextOut* out_ = nullptr;
+  const Messages* messages_ = nullptr;
+  ReaderCache cache_;
+  D88Image image_;
+  EditPlan plan_;
+  EditCommit commit_;
+  int32_t file_count_ = 0;
+  bool planned_ = false;  // plan_ holds this run's plan
+  bool written_ = false;  // the images were replaced, or -o written
+  ImageTarget targets_[kMaxDisks];
+  port::FileIdentity identities_[kMaxDisks];
+  uint8_t catalogue_[kCatalogueSize];
+};
+
+// Runs d88put once with options, through a Put of static storage.
+int RunPut(const PutOptions& options, TextOut* out, const Messages& messages);
+
+}  // namespace d88
+
+#endif  // TOOL_EDIT_PUT_H_

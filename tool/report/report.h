@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+
+// The report of d88info: the disks of an image, what the extraction does with
+// each catalogue entry and why, and optionally every track's records; as text
+// for people or as one JSON document for scripts.
+//
+// The report is gathered once into an ImageReport and then written in either
+// form, so that the two cannot disagree. The tracks' records are not part of
+// it: 64 disks of 164 tracks of up to 256 listed records would not fit in
+// fixed storage, so both forms read them a track at a time through
+// TrackRecords.
+
+#ifndef TOOL_REPORT_REPORT_H_
+#define TOOL_REPORT_REPORT_H_
+
+#include <cstdint>
+
+#include "d88/d88image.h"
+#include "port/file.h"
+#include "tool/catalogue/catalogue.h"
+#include "tool/catalogue/check.h"
+#include "tool/programs/program.h"
+#include "tool/text/text_out.h"
+
+namespace d88 {
+
+// A track may hold up to 65,535 records; a listing stops after this many
+// rather than flood the report, and says so.
+constexpr int32_t kMaxListedRecords = 256;
+
+// What the report covers.
+struct ReportRequest {
+  const char* const* paths;  // the image files, in the order they were opened
+  int32_t path_count;
+  bool tracks;  // also every present track's records
+  // The identities of the image files, which no entry's file may replace
+  // (GetImageIdentities); none: no entry is found to replace one.
+  const port::FileIdentity* images = nullptr;
+  int32_t image_count = 0;
+};
+
+// What an image file looks like, by its start (CheckImageFile).
+struct FileReport {
+  NotAnImage kind;
+  int32_t first_size;  // its first header's size field; 0 without a header
+};
+
+// Why a disk's size field cannot be right.
+enum class SizeProblem : uint8_t {
+  kNone,
+  kBelowHeader,  // smaller than a disk header: no disk is
+  kPastEnd,      // the disk would reach past the end of its file
+};
+
+// One disk, as its header says.
+struct DiskReport {
+  int32_t index;
+  bool readable;   // false when its header can no longer be read; the fields
+                   // below are then zero
+  int32_t file;    // which image file holds it, an index into the paths
+  int32_t offset;  // of its header, in its file
+  int32_t size;    // its size field, read as a signed number
+  SizeProblem size_problem;
+  int32_t media_type;
+  bool write_protected;          // its header marks it so
+  char name[kDiskNameSize + 1];  // zero-terminated code page 932 bytes
+  int32_t track_count;           // present tracks
+  uint8_t tracks[kTrackCount];   // the present track numbers, ascending
+  // Disk A and Disk B, once the catalogue is read whole: how many sectors
+  // are free for d88put (tool/edit/space.h) and the longest run of them;
+  // -1 for other disks, and when the catalogue is not read whole.
+  int32_t free_sectors;
+  int32_t longest_free_run;
+};
+
+// One record of a track, as the walk meets it.
+struct TrackRecord {
+  uint8_t c, h, r, n;
+  int32_t length;  // its data length field
+};
+
+// The records of one track, up to kMaxListedRecords of them.
+struct TrackReport {
+  bool disk_readable;  // false: the disk cannot be selected; nothing below
+  bool present;        // the disk's track table has the track
+  int32_t count;       // records listed
+  bool more;           // the track holds more than were listed
+  TrackRecord records[kMaxListedRecords];
+};
+
+// A catalogue entry in use, and what the extraction does with it.
+struct EntryReport {
+  int32_t index;  // in the catalogue, 0 to 117
+  CatalogueEntry entry;
+  ExtractionPlan plan;
+  // Files that one run writes over one another, as d88extract would in the
+  // current folder; -1 where there is none.
+  int32_t replaced_by = -1;  // the later entry whose file replaces this one's
+  int32_t replaces = -1;     // the earlier entry whose file this one's replaces
+  bool collision = false;    // it replaces a file although the names differ:
+                             // both give one file on this host
+  bool replaces_image = false;  // refused: its file would be an image read
+};
+
+// Everything the report says except the tracks' records. About 24 KB: keep
+// it out of small stacks.
+struct ImageReport {
+  ReportRequest request;
+  int32_t file_count;           // files judged: the first kMaxDisks
+  FileReport files[kMaxDisks];  // in the order of request.paths
+  int32_t disk_count;
+  DiskReport disks[kMaxDisks];  // the first disk_count are filled
+  bool has_catalogue;  // false with fewer than two disks; then no entries
+  RunOutcome catalogue;
+  // Track 1 of Disk A, where the catalogue lies, when the catalogue could
+  // not be read whole; else not filled.
+  TrackReport catalogue_track;
+  // What Disk A's catalogue looks like and where one lies if not there;
+  // filled when has_catalogue.
+  CatalogueCheck check;
+  int32_t entry_count;  // entries in use: not all 16 bytes zero
+  EntryReport entries[kCatalogueEntryCount];  // the first entry_count are
+                                              // filled, in catalogue order
+};
+
+// Fills report from image, which may be open or not (then it has no disks):
+// every disk, and with two disks or more the catalogue and every entry in
+// use with its plan. Reads the image and leaves some disk selected. Requires
+// request.paths to outlive report.
+void BuildImageReport(D88Image* image, const ReportRequest& request,
+                      ImageReport* report);
+
+// The records of one disk's present tracks, a track at a time, in track
+// order; each track's records in the order the reader walks them, up to
+// kMaxListedRecords. Both forms of the report list records through it.
+class TrackRecords {
+ public:
+  // Selects disk.index on image unless the disk is not readable. Requires
+  // image to be the one disk was reported from, both to outlive the walk,
+  // and no other use of image while the walk lasts.
+  TrackRecords(D88Image* image, const DiskReport& disk);
+
+  // Lists the next present track. Returns false when none is left, or when
+  // the disk cannot be selected.
+  bool Next();
+
+  // The track Next listed last.
+  int32_t track() const { return track_; }
+
+  // Records listed on that track, 0 to kMaxListedRecords.
+  int32_t count() const;
+
+  // True when the track holds more records than were listed.
+  bool more() const { return listed_ > kMaxListedRecords; }
+
+  // Record i of the track. Requires 0 <= i < count().
+  TrackRecord record(int32_t i) const;
+
+ private:
+  D88Image* image_;
+  const DiskReport* disk_;
+  bool selected_;
+  int32_t next_;  // index into disk_->tracks of the track to list next
+  int32_t track_;
+  int32_t listed_;  // kMaxListedRecords + 1 when the track holds more
+  // One record more than is listed, to know whether there are more.
+  uint8_t ids_[4 * (kMaxListedRecords + 1)];
+  int32_t lengths_[kMaxListedRecords + 1];
+};
+
+// Fills track with the records of track 1 of Disk A, where the catalogue
+// lies. Leaves Disk A selected when it can be.
+void ReportCatalogueTrack(D88Image* image, TrackReport* track);
+
+// The room DescribeRecordRanges needs for kMaxListedRecords records.
+constexpr size_t kRecordRangesRoom = 48 * kMaxListedRecords + 1;
+
+// Writes into text (room bytes, zero-terminated, cut to fit) the count
+// records as d88info lists a track: records that share C, H, N and data
+// length are one run, "  C00 H01 R01-05 N3 1024" followed by unit (code
+// page 932 text such as " bytes"), their sector numbers counting up by one
+// as a range and listed apart otherwise ("R01,0e,0b"). Requires unit to be
+// at most 16 bytes.
+void DescribeRecordRanges(const TrackRecord* records, int32_t count,
+                          const char* unit, char* text, size_t room);
+
+// The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
+const char* MediaTypeName(int32_t media_type);
+
+// Writes into text (room for size bytes, at least 160) what the extraction
+// does with an entry: "ok", "partial N/M bytes (why)", "nothing (why)",
+// "refused name (why)", "refused: its file would replace an image being
+// read" or "replaced by entry N"; a file that replaces an earlier entry's
+// file of another name adds "; replaces the file of entry N: both names give
+// one file here".
+void DescribeVerdict(const EntryReport& entry, char* text, int32_t size);
+
+// Writes into text (room for size bytes, at least 128) what a file that
+// looks like file.kind is, e.g. "gzip data, not a D88 image (unpack it
+// first)" or "not a D88 image: its first disk's size field, 0xfc87b00d, is
+// smaller than a disk header (688 bytes)"; "" for kNone.
+void DescribeNonImage(const FileReport& file, char* text, int32_t size);
+
+// Writes report to out as text: the files when there are several, one line
+// per disk (a run of disks that repeat one header as one line), then the
+// catalogue entries in use with their verdicts; with request.tracks, also
+// one line per present track listing its records, read from image.
+// Requires image to be the one report was built from.
+void WriteTextReport(const ImageReport& report, D88Image* image, TextOut* out);
+
+// Writes the same report as one JSON document; every disk is listed. The
+// README gives its fields. Requires image to be the one report was built
+// from.
+void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out);
+
+}  // namespace d88
+
+#endif  // TOOL_REPORT_REPORT_H_
