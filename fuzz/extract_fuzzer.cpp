@@ -25,6 +25,7 @@
 #include "fuzz/json_check.h"
 #include "fuzz/shapes.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/extract/extraction.h"
 #include "tool/report/report.h"
 
 const bool d88fuzz::kHarnessTakesEdits = false;

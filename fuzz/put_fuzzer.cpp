@@ -30,6 +30,7 @@
 #include "fuzz/image_mutator.h"
 #include "fuzz/shapes.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/extract/extraction.h"
 #include "tool/text/messages.h"
 #include "tool/edit/put.h"
 

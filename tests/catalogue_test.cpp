@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "tool/catalogue/catalogue.h"
+#include "tool/extract/extraction.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "port/text.h"
+#include "tool/catalogue/format.h"
 
 namespace d88 {
 
@@ -176,6 +177,27 @@ bool Selection::Selects(const char* name) const {
              !Matches(patterns_[i], characters, size, decodes);
   }
   return chosen;
+}
+
+int32_t SayUnmatchedPatterns(const Selection& selection,
+                             const uint8_t* catalogue,
+                             const Messages* messages) {
+  bool matched[Selection::kMaxPatterns] = {};
+  for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+    CatalogueEntry entry;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue, i), &entry);
+    selection.NoteMatches(entry.name, matched);
+  }
+  int32_t unmatched = 0;
+  for (int32_t i = 0; i < selection.pattern_count(); ++i) {
+    if (!selection.IsOnly(i) || matched[i]) continue;
+    if (messages != nullptr) {
+      messages->Say(MessageId::kPatternUnmatched,
+                    {MessageArg::User(selection.pattern(i))});
+    }
+    ++unmatched;
+  }
+  return unmatched;
 }
 
 }  // namespace d88

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "tool/text/messages.h"
+
 namespace d88 {
 
 // True when the whole of text matches pattern: '*' matches any run of
@@ -81,6 +83,13 @@ class Selection {
   uint32_t characters_[kMaxCharacters] = {};
   int32_t used_ = 0;
 };
+
+// Says to messages (unless null), for each --only pattern of selection that
+// matches the name of none of the 118 entries of catalogue (kCatalogueSize
+// bytes), that it matched nothing. Returns how many did not.
+int32_t SayUnmatchedPatterns(const Selection& selection,
+                             const uint8_t* catalogue,
+                             const Messages* messages);
 
 }  // namespace d88
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tool/catalogue/catalogue.h"
+#include "tool/extract/extraction.h"
 
 namespace d88 {
 

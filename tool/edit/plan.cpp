@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tool/edit/names.h"
+#include "tool/extract/extraction.h"
 
 namespace d88 {
 

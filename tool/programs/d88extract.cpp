@@ -14,6 +14,7 @@
 #include "port/file.h"
 #include "port/status.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/extract/extraction.h"
 #include "tool/programs/command_line.h"
 #include "tool/extract/folder_beside.h"
 #include "tool/text/messages.h"

@@ -18,6 +18,7 @@
 #include "d88/d88image.h"
 #include "port/file.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/extract/extraction.h"
 #include "tool/catalogue/check.h"
 #include "tool/programs/program.h"
 #include "tool/text/text_out.h"
