@@ -26,7 +26,9 @@
 #include "fuzz/shapes.h"
 #include "tool/catalogue/catalogue.h"
 #include "tool/extract/extraction.h"
+#include "tool/report/json_report.h"
 #include "tool/report/report.h"
+#include "tool/report/text_report.h"
 
 const bool d88fuzz::kHarnessTakesEdits = false;
 
@@ -118,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const char* report_paths[] = {paths[0].c_str(), paths.back().c_str()};
   static d88::ImageReport report;
-  d88::BuildImageReport(
+  static d88::ReportBuilder builder;
+  builder.Build(
       image, {report_paths, static_cast<int32_t>(paths.size()), true}, &report);
   d88::WriteTextReport(report, image, &listing);
   if (opened) CheckJsonReport(report, image);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "tool/report/report.h"
+#include "tool/catalogue/track.h"
+#include "tool/report/json_report.h"
+#include "tool/report/text_report.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +55,7 @@ class InfoTest : public ::testing::Test {
   void Report(const Bytes& bytes, bool tracks = false) {
     ASSERT_TRUE(d88test::WriteBytes(path_, bytes));
     ASSERT_TRUE(image_->Open(path_.c_str()));
-    BuildImageReport(image_.get(), {paths_, 1, tracks}, report_.get());
+    builder_->Build(image_.get(), {paths_, 1, tracks}, report_.get());
   }
 
   std::string Text() {
@@ -72,7 +75,7 @@ class InfoTest : public ::testing::Test {
   }
 
   // Every track TrackRecords lists for disk, as "track:count:more".
-  std::vector<std::string> Walk(const DiskReport& disk) {
+  std::vector<std::string> Walk(int32_t disk) {
     std::vector<std::string> tracks;
     TrackRecords records(image_.get(), disk);
     while (records.Next()) {
@@ -88,6 +91,7 @@ class InfoTest : public ::testing::Test {
   const char* paths_[1] = {"image.d88"};
   std::unique_ptr<ReaderCache> cache_ = std::make_unique<ReaderCache>();
   std::unique_ptr<D88Image> image_ = std::make_unique<D88Image>(cache_.get());
+  std::unique_ptr<ReportBuilder> builder_ = std::make_unique<ReportBuilder>();
   std::unique_ptr<ImageReport> report_ = std::make_unique<ImageReport>();
 };
 
@@ -162,7 +166,7 @@ TEST_F(InfoTest, EntriesInUseKeepTheirCatalogueIndex) {
 }
 
 TEST_F(InfoTest, NoImageNoDisksNoCatalogue) {
-  BuildImageReport(image_.get(), {paths_, 1, true}, report_.get());
+  builder_->Build(image_.get(), {paths_, 1, true}, report_.get());
   EXPECT_EQ(report_->disk_count, 0);
   EXPECT_FALSE(report_->has_catalogue);
   EXPECT_EQ(report_->entry_count, 0);
@@ -516,7 +520,7 @@ TEST_F(InfoTest, TextAndJsonSayWhichFileReplacesWhich) {
   ReportRequest request = {paths_, 1, false};
   request.images = &identity;
   request.image_count = 1;
-  BuildImageReport(image_.get(), request, report_.get());
+  builder_->Build(image_.get(), request, report_.get());
   const std::string end = R"(,"bytes_read":1024,)";
   const std::vector<Said> said = {
       {"    0  SAME       00    02   01   400    replaced by entry 2",
@@ -664,11 +668,11 @@ TEST_F(InfoTest, TrackRecordsListPresentTracksInOrder) {
   // Track 163 starts where the image ends: a present track without a record.
   a.SetTrackOffset(163, static_cast<uint32_t>(a.Build().size()));
   Report(d88test::Concat({DiskBuilder("B").Build(), a.Build()}), true);
-  EXPECT_TRUE(Walk(report_->disks[0]).empty());
-  EXPECT_EQ(Walk(report_->disks[1]),
+  EXPECT_TRUE(Walk(0).empty());
+  EXPECT_EQ(Walk(1),
             (std::vector<std::string>{"0:1:all", "5:255:all", "6:256:all",
                                       "7:256:more", "163:0:all"}));
-  TrackRecords records(image_.get(), report_->disks[1]);
+  TrackRecords records(image_.get(), 1);
   ASSERT_TRUE(records.Next());
   const TrackRecord record = records.record(0);
   EXPECT_EQ(record.c, 0);
@@ -682,13 +686,9 @@ TEST_F(InfoTest, TrackRecordsOfADiskThatCannotBeSelectedAreNone) {
   DiskBuilder a("A");
   a.AddFileTrack(0, 0);
   Report(a.Build(), true);
-  DiskReport unreadable = report_->disks[0];
-  unreadable.readable = false;
-  EXPECT_TRUE(Walk(unreadable).empty());
-  DiskReport gone = report_->disks[0];
-  gone.index = 1;  // the image holds no such disk
-  EXPECT_TRUE(Walk(gone).empty());
-  EXPECT_EQ(Walk(report_->disks[0]), (std::vector<std::string>{"0:5:all"}));
+  EXPECT_TRUE(Walk(1).empty());  // the image holds no such disk
+  EXPECT_TRUE(Walk(-1).empty());
+  EXPECT_EQ(Walk(0), (std::vector<std::string>{"0:5:all"}));
 }
 
 using InfoDeathTest = InfoTest;
@@ -697,7 +697,7 @@ TEST_F(InfoDeathTest, ARecordBeyondTheListingIsRefused) {
   DiskBuilder a("A");
   a.AddFileTrack(0, 0);
   Report(a.Build(), true);
-  TrackRecords records(image_.get(), report_->disks[0]);
+  TrackRecords records(image_.get(), 0);
   ASSERT_TRUE(records.Next());
   ASSERT_EQ(records.count(), 5);
   EXPECT_DEATH(records.record(5), "check failed: i >= 0 && i < count\\(\\)");

@@ -2,7 +2,7 @@
 
 #include "tool/catalogue/check.h"
 
-#include "tool/report/report.h"
+#include "tool/catalogue/track.h"
 
 namespace d88 {
 

@@ -18,6 +18,7 @@
 #include "tool/programs/command_line.h"
 #include "tool/extract/folder_beside.h"
 #include "tool/text/messages.h"
+#include "tool/image/image_files.h"
 #include "tool/programs/program.h"
 #include "tool/catalogue/selection.h"
 #include "tool/text/text_out.h"

@@ -11,7 +11,10 @@
 #include "port/file.h"
 #include "port/status.h"
 #include "tool/programs/command_line.h"
+#include "tool/image/image_files.h"
+#include "tool/report/json_report.h"
 #include "tool/report/report.h"
+#include "tool/report/text_report.h"
 #include "tool/text/messages.h"
 #include "tool/programs/program.h"
 #include "tool/text/text_out.h"
@@ -30,6 +33,7 @@ constexpr d88::OptionSpec kOptions[] = {
 d88::ReaderCache cache;
 d88::D88Image image(&cache);
 d88::ImageReport report;
+d88::ReportBuilder builder;
 port::FileIdentity image_identities[d88::kMaxDisks];
 
 }  // namespace
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
   request.images = image_identities;
   request.image_count =
       d88::GetImageIdentities(line.operands(), images, image_identities);
-  d88::BuildImageReport(&image, request, &report);
+  builder.Build(&image, request, &report);
   if (json) {
     d88::WriteJsonReport(report, &image, &program.out);
   } else {

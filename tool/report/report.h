@@ -2,13 +2,14 @@
 
 // The report of d88info: the disks of an image, what the extraction does with
 // each catalogue entry and why, and optionally every track's records; as text
-// for people or as one JSON document for scripts.
+// for people (tool/report/text_report.h) or as one JSON document for scripts
+// (tool/report/json_report.h).
 //
 // The report is gathered once into an ImageReport and then written in either
 // form, so that the two cannot disagree. The tracks' records are not part of
 // it: 64 disks of 164 tracks of up to 256 listed records would not fit in
 // fixed storage, so both forms read them a track at a time through
-// TrackRecords.
+// TrackRecords (tool/catalogue/track.h).
 
 #ifndef TOOL_REPORT_REPORT_H_
 #define TOOL_REPORT_REPORT_H_
@@ -18,16 +19,14 @@
 #include "d88/d88image.h"
 #include "port/file.h"
 #include "tool/catalogue/catalogue.h"
-#include "tool/extract/extraction.h"
 #include "tool/catalogue/check.h"
-#include "tool/programs/program.h"
-#include "tool/text/text_out.h"
+#include "tool/catalogue/format.h"
+#include "tool/catalogue/track.h"
+#include "tool/edit/space.h"
+#include "tool/extract/extraction.h"
+#include "tool/image/image_files.h"
 
 namespace d88 {
-
-// A track may hold up to 65,535 records; a listing stops after this many
-// rather than flood the report, and says so.
-constexpr int32_t kMaxListedRecords = 256;
 
 // What the report covers.
 struct ReportRequest {
@@ -74,21 +73,6 @@ struct DiskReport {
   int32_t longest_free_run;
 };
 
-// One record of a track, as the walk meets it.
-struct TrackRecord {
-  uint8_t c, h, r, n;
-  int32_t length;  // its data length field
-};
-
-// The records of one track, up to kMaxListedRecords of them.
-struct TrackReport {
-  bool disk_readable;  // false: the disk cannot be selected; nothing below
-  bool present;        // the disk's track table has the track
-  int32_t count;       // records listed
-  bool more;           // the track holds more than were listed
-  TrackRecord records[kMaxListedRecords];
-};
-
 // A catalogue entry in use, and what the extraction does with it.
 struct EntryReport {
   int32_t index;  // in the catalogue, 0 to 117
@@ -124,69 +108,41 @@ struct ImageReport {
                                               // filled, in catalogue order
 };
 
-// Fills report from image, which may be open or not (then it has no disks):
-// every disk, and with two disks or more the catalogue and every entry in
-// use with its plan. Reads the image and leaves some disk selected. Requires
-// request.paths to outlive report.
-void BuildImageReport(D88Image* image, const ReportRequest& request,
-                      ImageReport* report);
-
-// The records of one disk's present tracks, a track at a time, in track
-// order; each track's records in the order the reader walks them, up to
-// kMaxListedRecords. Both forms of the report list records through it.
-class TrackRecords {
+// Gathers reports, with room of its own to read and plan in: about 1 MB,
+// give it static storage.
+class ReportBuilder {
  public:
-  // Selects disk.index on image unless the disk is not readable. Requires
-  // image to be the one disk was reported from, both to outlive the walk,
-  // and no other use of image while the walk lasts.
-  TrackRecords(D88Image* image, const DiskReport& disk);
+  ReportBuilder() = default;
+  ReportBuilder(const ReportBuilder&) = delete;
+  ReportBuilder& operator=(const ReportBuilder&) = delete;
 
-  // Lists the next present track. Returns false when none is left, or when
-  // the disk cannot be selected.
-  bool Next();
-
-  // The track Next listed last.
-  int32_t track() const { return track_; }
-
-  // Records listed on that track, 0 to kMaxListedRecords.
-  int32_t count() const;
-
-  // True when the track holds more records than were listed.
-  bool more() const { return listed_ > kMaxListedRecords; }
-
-  // Record i of the track. Requires 0 <= i < count().
-  TrackRecord record(int32_t i) const;
+  // Fills report from image, which may be open or not (then it has no
+  // disks): every disk, and with two disks or more the catalogue and every
+  // entry in use with its plan. Reads the image and leaves some disk
+  // selected. Requires request.paths to outlive report.
+  void Build(D88Image* image, const ReportRequest& request,
+             ImageReport* report);
 
  private:
-  D88Image* image_;
-  const DiskReport* disk_;
-  bool selected_;
-  int32_t next_;  // index into disk_->tracks of the track to list next
-  int32_t track_;
-  int32_t listed_;  // kMaxListedRecords + 1 when the track holds more
-  // One record more than is listed, to know whether there are more.
-  uint8_t ids_[4 * (kMaxListedRecords + 1)];
-  int32_t lengths_[kMaxListedRecords + 1];
+  void ReportCatalogue(D88Image* image, ImageReport* report);
+  void ReportFileTargets(ImageReport* report);
+
+  uint8_t catalogue_[kCatalogueSize];
+  uint8_t entry_run_[kMaxEntrySectors * kFileSectorSize];  // being planned
+  RunFiles files_;
+  PlaceSet covered_;
+  FreeSpace space_;
 };
-
-// Fills track with the records of track 1 of Disk A, where the catalogue
-// lies. Leaves Disk A selected when it can be.
-void ReportCatalogueTrack(D88Image* image, TrackReport* track);
-
-// The room DescribeRecordRanges needs for kMaxListedRecords records.
-constexpr size_t kRecordRangesRoom = 48 * kMaxListedRecords + 1;
-
-// Writes into text (room bytes, zero-terminated, cut to fit) the count
-// records as d88info lists a track: records that share C, H, N and data
-// length are one run, "  C00 H01 R01-05 N3 1024" followed by unit (code
-// page 932 text such as " bytes"), their sector numbers counting up by one
-// as a range and listed apart otherwise ("R01,0e,0b"). Requires unit to be
-// at most 16 bytes.
-void DescribeRecordRanges(const TrackRecord* records, int32_t count,
-                          const char* unit, char* text, size_t room);
 
 // The usual meaning of a media type byte: "2D", "2DD", "2HD" or "unknown".
 const char* MediaTypeName(int32_t media_type);
+
+// The verdict on an entry without its numbers and reason: "ok", "partial",
+// "nothing", "refused name", "refused image" or "replaced".
+const char* VerdictWord(const EntryReport& in_use);
+
+// Why the verdict is what it is, in English; null for "ok" and "replaced".
+const char* VerdictReason(const EntryReport& in_use);
 
 // Writes into text (room for size bytes, at least 160) what the extraction
 // does with an entry: "ok", "partial N/M bytes (why)", "nothing (why)",
@@ -196,23 +152,14 @@ const char* MediaTypeName(int32_t media_type);
 // one file here".
 void DescribeVerdict(const EntryReport& entry, char* text, int32_t size);
 
+// The words for a size field's problem; "" for none.
+const char* SizeProblemText(SizeProblem problem);
+
 // Writes into text (room for size bytes, at least 128) what a file that
 // looks like file.kind is, e.g. "gzip data, not a D88 image (unpack it
 // first)" or "not a D88 image: its first disk's size field, 0xfc87b00d, is
 // smaller than a disk header (688 bytes)"; "" for kNone.
 void DescribeNonImage(const FileReport& file, char* text, int32_t size);
-
-// Writes report to out as text: the files when there are several, one line
-// per disk (a run of disks that repeat one header as one line), then the
-// catalogue entries in use with their verdicts; with request.tracks, also
-// one line per present track listing its records, read from image.
-// Requires image to be the one report was built from.
-void WriteTextReport(const ImageReport& report, D88Image* image, TextOut* out);
-
-// Writes the same report as one JSON document; every disk is listed. The
-// README gives its fields. Requires image to be the one report was built
-// from.
-void WriteJsonReport(const ImageReport& report, D88Image* image, TextOut* out);
 
 }  // namespace d88
 
