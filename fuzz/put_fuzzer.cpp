@@ -332,15 +332,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t said_size = 0;
   std::FILE* said_stream =
       shapes != nullptr ? open_memstream(&said, &said_size) : nullptr;
+  static d88::Put put;
   int status;
   if (said_stream != nullptr) {
     d88::TextOut said_out(said_stream);
-    status = d88::RunPut(options, &said_out, put_messages);
+    status = d88::ExitStatusOf(put.Run(options, &said_out, put_messages));
     if (std::fclose(said_stream) != 0) std::abort();
     shapes->CountPutOutput(said, said_size);
     std::free(said);
   } else {
-    status = d88::RunPut(options, &out, put_messages);
+    status = d88::ExitStatusOf(put.Run(options, &out, put_messages));
   }
   if (chdir(home) != 0) std::abort();
 

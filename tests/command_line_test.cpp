@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/programs/command_line.h"
+#include "tool/cli/command_line.h"
 
 #include <gtest/gtest.h>
 

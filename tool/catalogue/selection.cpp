@@ -200,4 +200,12 @@ int32_t SayUnmatchedPatterns(const Selection& selection,
   return unmatched;
 }
 
+bool AddPattern(const char* pattern, bool exclude, Selection* selection,
+                const Messages& messages) {
+  if (selection->Add(pattern, exclude)) return true;
+  messages.Say(MessageId::kTooManyPatterns,
+               {MessageArg::Number(Selection::kMaxPatterns)});
+  return false;
+}
+
 }  // namespace d88

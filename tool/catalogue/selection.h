@@ -91,6 +91,11 @@ int32_t SayUnmatchedPatterns(const Selection& selection,
                              const uint8_t* catalogue,
                              const Messages* messages);
 
+// Adds an --only (or, with exclude, --exclude) pattern to selection.
+// Returns false, having said so, when the patterns would not fit.
+bool AddPattern(const char* pattern, bool exclude, Selection* selection,
+                const Messages& messages);
+
 }  // namespace d88
 
 #endif  // TOOL_CATALOGUE_SELECTION_H_

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
 // The bytes of a blank disk, as d88new makes them: formatted for the files
-// of the catalogue (tool/catalogue/catalogue.h), every track holding sectors 1 to 5 of
-// 1024 bytes, and nothing in use.
+// of the catalogue (tool/catalogue/catalogue.h), every track holding sectors 1
+// to 5 of 1024 bytes, and nothing in use.
 //
 //   header   the name, zero-padded; the write-protect byte 0; the media
 //            type; the disk size (the header and every track); track

@@ -71,7 +71,7 @@ bool EditCommit::StillAsRead(int32_t edit) {
   return false;
 }
 
-int EditCommit::WriteCopy(int32_t index) {
+CommitOutcome EditCommit::WriteCopy(int32_t index) {
   const ImageTarget& target = targets_[index];
   port::TemporaryFile& copy = copies_[index];
   port::Status status = copy.CreateBeside(target.output);
@@ -108,7 +108,7 @@ int EditCommit::WriteCopy(int32_t index) {
       if (write.source == WriteSource::kCatalogueEntry) {
         bytes = CatalogueEntryBytes(plan_->new_catalogue(), write.piece);
       } else if (write.source == WriteSource::kFileSector) {
-        if (!LoadFile(write.edit)) return 2;
+        if (!LoadFile(write.edit)) return CommitOutcome::kNotAsPlanned;
         bytes = file_data_ + write.piece * kFileSectorSize;
       }
       // A write may begin in the chunk before or end in the next one.
@@ -131,9 +131,9 @@ int EditCommit::WriteCopy(int32_t index) {
     messages_->Say(
         MessageId::kPutCannotCopy,
         {MessageArg::User(target.output_path), MessageArg::Failure(status)});
-    return 1;
+    return CommitOutcome::kNotWritten;
   }
-  return 0;
+  return CommitOutcome::kDone;
 }
 
 // Compares image file `index` with its copy: every byte that differs must
@@ -335,7 +335,7 @@ bool EditCommit::NothingChanged() {
 
 // Puts every copy in place, the file holding the catalogue (file 0, which
 // holds Disk A) last: all of them, or none.
-int EditCommit::PutCopiesInPlace() {
+CommitOutcome EditCommit::PutCopiesInPlace() {
   int32_t count = 0;
   for (int32_t n = 0; n < count_; ++n) {
     const int32_t i = (n + 1) % count_;  // 1, 2, ..., then 0
@@ -376,11 +376,12 @@ int EditCommit::PutCopiesInPlace() {
   }
   replacement_.Finish();
   DiscardCopies();
-  return status.ok() ? 0 : 1;
+  return status.ok() ? CommitOutcome::kDone : CommitOutcome::kNotWritten;
 }
 
-int EditCommit::Run(const EditPlan& plan, D88Image* image, ImageTarget* targets,
-                    int32_t count, const Messages& messages) {
+CommitOutcome EditCommit::Run(const EditPlan& plan, D88Image* image,
+                              ImageTarget* targets, int32_t count,
+                              const Messages& messages) {
   plan_ = &plan;
   image_ = image;
   targets_ = targets;
@@ -389,10 +390,10 @@ int EditCommit::Run(const EditPlan& plan, D88Image* image, ImageTarget* targets,
   loaded_ = -1;
   for (int32_t i = 0; i < count; ++i) {
     if (targets[i].in_place && !plan.Writes(i)) continue;
-    const int status = WriteCopy(i);
-    if (status != 0) {
+    const CommitOutcome written = WriteCopy(i);
+    if (written != CommitOutcome::kDone) {
       DiscardCopies();
-      return status;
+      return written;
     }
   }
   bool checked = true;
@@ -408,7 +409,7 @@ int EditCommit::Run(const EditPlan& plan, D88Image* image, ImageTarget* targets,
   }
   if (!checked) {
     DiscardCopies();
-    return 2;
+    return CommitOutcome::kNotAsPlanned;
   }
   return PutCopiesInPlace();
 }

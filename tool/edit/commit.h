@@ -53,6 +53,14 @@ struct ImageTarget {
   bool backup_absent;                 // nothing had the backup's name
 };
 
+// How carrying a plan out ended.
+enum class CommitOutcome : uint8_t {
+  kDone,          // every copy is in place
+  kNotWritten,    // a copy could not be written or put in place; said
+  kNotAsPlanned,  // a copy did not check, or a file changed during the run;
+                  // said
+};
+
 class EditCommit {
  public:
   // Reads the copies back through a reader of its own, which keeps what it
@@ -69,22 +77,21 @@ class EditCommit {
   // the file replaced as the target's backup where it names one. Closes
   // image's files, and lets go of the targets' held files where the host
   // must (port::HeldFile::LetGoForRename), before anything is put in place.
-  // Returns 0; or 1 after a message when a copy could not be written or put
-  // in place, 2 when a copy did not check or a file changed during the run.
-  // Requires a plan with no refusal that is not unsafe, made from image,
-  // whose files are read through the targets' held files, and the current
-  // folder to be the one the plan read the files from.
-  int Run(const EditPlan& plan, D88Image* image, ImageTarget* targets,
-          int32_t count, const Messages& messages);
+  // Whatever does not end kDone leaves every file as it was, having said
+  // why. Requires a plan with no refusal that is not unsafe, made from
+  // image, whose files are read through the targets' held files, and the
+  // current folder to be the one the plan read the files from.
+  CommitOutcome Run(const EditPlan& plan, D88Image* image, ImageTarget* targets,
+                    int32_t count, const Messages& messages);
 
  private:
-  int WriteCopy(int32_t index);
+  CommitOutcome WriteCopy(int32_t index);
   bool LoadFile(int32_t edit);
   bool StillAsRead(int32_t edit);
   bool CheckCopyBytes(int32_t index);
   bool CheckCopiesReadBack();
   bool NothingChanged();
-  int PutCopiesInPlace();
+  CommitOutcome PutCopiesInPlace();
   void DiscardCopies();
 
   const EditPlan* plan_ = nullptr;

@@ -291,9 +291,9 @@ int ImageMaker::Run(const NewOptions& options, const Messages& messages) {
 
 }  // namespace
 
-int RunNew(const NewOptions& options, const Messages& messages) {
+int RunNew(const NewOptions& options, Program* program) {
   static ImageMaker maker;
-  return maker.Run(options, messages);
+  return maker.Run(options, program->messages);
 }
 
 }  // namespace d88

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "tool/cli/program.h"
 #include "tool/text/messages.h"
 
 namespace d88 {
@@ -29,10 +30,10 @@ struct NewOptions {
 // file under a temporary name beside it, synced, and only then, once no
 // file held has changed, puts them in place, Disk B's file first: without
 // force, never over a file that appeared meanwhile; where one cannot be put
-// in place, the other is put back. Says what went wrong through messages.
-// Returns the exit status: 0 when the image was made, 1 otherwise. Requires
-// port::SetUpFileWriting to have run.
-int RunNew(const NewOptions& options, const Messages& messages);
+// in place, the other is put back. Says what went wrong through program's
+// messages. Returns the exit status: 0 when the image was made, 1
+// otherwise.
+int RunNew(const NewOptions& options, Program* program);
 
 }  // namespace d88
 

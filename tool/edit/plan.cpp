@@ -790,30 +790,30 @@ void EditPlan::RefuseWritesIntoRuns() {
   for (int32_t w = 0; w < write_count_; ++w) {
     const PlannedWrite& write = writes_[w];
     const SectorPlace place = {write.file, write.offset, write.size};
-    covered_.ForEachOverlap(place, [&](const SectorPlace& sector,
-                                       int32_t owner) {
-      if (owner < 0 || put[owner] || entries_[owner].deleted ||
-          sector.offset >= write.offset + write.size ||
-          sector.offset + kFileSectorSize <= write.offset) {
-        return;
-      }
-      // Sectors of other runs are never written for an entry: only a
-      // catalogue entry can lie in a run, where the run holds the
-      // catalogue's sectors.
-      if (write.source != WriteSource::kCatalogueEntry) {
-        unsafe_ = true;
-        return;
-      }
-      for (int32_t e = 0; e < edit_count_; ++e) {
-        PlannedEdit& edit = edits_[e];
-        if (edit.index != write.piece || edit.refusal != Refusal::kNone) {
-          continue;
-        }
-        edit.refusal = Refusal::kCatalogueInRun;
-        edit.other = owner;
-        ++refused_count_;
-      }
-    });
+    covered_.ForEachOverlap(
+        place, [&](const SectorPlace& sector, int32_t owner) {
+          if (owner < 0 || put[owner] || entries_[owner].deleted ||
+              sector.offset >= write.offset + write.size ||
+              sector.offset + kFileSectorSize <= write.offset) {
+            return;
+          }
+          // Sectors of other runs are never written for an entry: only a
+          // catalogue entry can lie in a run, where the run holds the
+          // catalogue's sectors.
+          if (write.source != WriteSource::kCatalogueEntry) {
+            unsafe_ = true;
+            return;
+          }
+          for (int32_t e = 0; e < edit_count_; ++e) {
+            PlannedEdit& edit = edits_[e];
+            if (edit.index != write.piece || edit.refusal != Refusal::kNone) {
+              continue;
+            }
+            edit.refusal = Refusal::kCatalogueInRun;
+            edit.other = owner;
+            ++refused_count_;
+          }
+        });
   }
   if (refused_count_ > 0) write_count_ = 0;
 }

@@ -47,9 +47,9 @@
 #include "port/text.h"
 #include "tool/catalogue/catalogue.h"
 #include "tool/catalogue/format.h"
+#include "tool/catalogue/selection.h"
 #include "tool/edit/names.h"
 #include "tool/edit/space.h"
-#include "tool/catalogue/selection.h"
 
 namespace d88 {
 

@@ -68,8 +68,8 @@ port::Status ResolveOutput(const char* path, char* resolved, size_t size) {
 
 // Checks the image files before anything is read: each a regular file,
 // none given twice, and, where it is written in place, one this user may
-// write. Returns 0 or the exit status.
-int Put::CheckImageFiles() {
+// write. Returns false, having said why, when the run cannot start.
+bool Put::CheckImageFiles() {
   const Messages& messages = *messages_;
   // Files past the 64th can hold no disk that the reader finds.
   file_count_ =
@@ -82,24 +82,24 @@ int Put::CheckImageFiles() {
     target.backup[0] = '\0';
     if (std::strcmp(target.path, "-") == 0) {
       messages.Say(MessageId::kPutNotAFile, {MessageArg::User(target.path)});
-      return 1;
+      return false;
     }
     port::Status status = port::GetFileInfo(target.path, &target.info);
     if (!status.ok()) {
       messages.Say(MessageId::kPutCannotOpen,
                    {MessageArg::User(target.path), MessageArg::Reason(status)});
-      return 1;
+      return false;
     }
     if (!target.info.regular) {
       messages.Say(MessageId::kPutNotAFile, {MessageArg::User(target.path)});
-      return 1;
+      return false;
     }
     status =
         port::ResolvePath(target.path, target.resolved, sizeof target.resolved);
     if (!status.ok()) {
       messages.Say(MessageId::kPutCannotWriteBack,
                    {MessageArg::User(target.path), MessageArg::Reason(status)});
-      return 1;
+      return false;
     }
     identities_[i] = target.info.identity;
     for (int32_t j = 0; j < i; ++j) {
@@ -107,23 +107,23 @@ int Put::CheckImageFiles() {
         messages.Say(MessageId::kPutSameImage,
                      {MessageArg::User(target.path),
                       MessageArg::User(targets_[j].path)});
-        return 1;
+        return false;
       }
     }
   }
-  return 0;
+  return true;
 }
 
 // Works out where each image file's new bytes go: in place, or the file of
-// its -o. Returns 0 or the exit status.
-int Put::CheckOutputs() {
+// its -o. Returns false, having said why, when the run cannot start.
+bool Put::CheckOutputs() {
   const Messages& messages = *messages_;
   if (options_->output_count > 0 &&
       options_->output_count != options_->image_count) {
     messages.Say(MessageId::kOutputCount,
                  {MessageArg::Number(options_->image_count),
                   MessageArg::Number(options_->output_count)});
-    return 1;
+    return false;
   }
   for (int32_t i = 0; i < file_count_; ++i) {
     ImageTarget& target = targets_[i];
@@ -134,7 +134,7 @@ int Put::CheckOutputs() {
     const char* output = options_->outputs[i];
     if (std::strcmp(output, "-") == 0) {
       messages.Say(MessageId::kOutputStandard);
-      return 1;
+      return false;
     }
     port::FileInfo info;
     port::Status status = port::GetFileInfo(output, &info);
@@ -158,7 +158,7 @@ int Put::CheckOutputs() {
     if (!status.ok()) {
       messages.Say(MessageId::kOutputCannotWrite,
                    {MessageArg::User(output), MessageArg::Reason(status)});
-      return 1;
+      return false;
     }
     target.output_path = output;
     target.output_exists = exists;
@@ -170,7 +170,7 @@ int Put::CheckOutputs() {
         messages.Say(
             MessageId::kOutputIsImage,
             {MessageArg::User(output), MessageArg::User(targets_[j].path)});
-        return 1;
+        return false;
       }
     }
     for (int32_t j = 0; j < i; ++j) {
@@ -178,7 +178,7 @@ int Put::CheckOutputs() {
           (target.output_exists && targets_[j].output_exists &&
            targets_[j].output_info.identity == info.identity)) {
         messages.Say(MessageId::kOutputTwice, {MessageArg::User(output)});
-        return 1;
+        return false;
       }
     }
   }
@@ -192,23 +192,23 @@ int Put::CheckOutputs() {
     if (status.Is(port::Status::Source::kOwn,
                   static_cast<uint32_t>(port::OwnReason::kReadOnly))) {
       messages.Say(MessageId::kPutReadOnly, {MessageArg::User(path)});
-      return 1;
+      return false;
     }
     if (!status.ok()) {
       messages.Say(MessageId::kPutCannotWriteBack,
                    {MessageArg::User(path), MessageArg::Reason(status)});
-      return 1;
+      return false;
     }
   }
-  return 0;
+  return true;
 }
 
 // With --backup, works out where each file that may be replaced goes, and
 // refuses a backup that would take the place of another file of the run, or
-// that cannot be replaced: all before anything is read. Returns 0 or the
-// exit status.
-int Put::CheckBackups() {
-  if (!options_->backup) return 0;
+// that cannot be replaced: all before anything is read. Returns false,
+// having said why, when the run cannot start.
+bool Put::CheckBackups() {
+  if (!options_->backup) return true;
   const Messages& messages = *messages_;
   for (int32_t i = 0; i < file_count_; ++i) {
     ImageTarget& target = targets_[i];
@@ -222,7 +222,7 @@ int Put::CheckBackups() {
           MessageId::kBackupRefused,
           {MessageArg::User(target.backup_shown),
            MessageArg::Reason(port::PathTooLong(port::Operation::kRename))});
-      return 1;
+      return false;
     }
   }
   for (int32_t i = 0; i < file_count_; ++i) {
@@ -253,7 +253,7 @@ int Put::CheckBackups() {
       messages.Say(MessageId::kBackupClash,
                    {MessageArg::User(target.output_path),
                     MessageArg::User(target.backup_shown)});
-      return 1;
+      return false;
     }
     if (exists) {
       // Replaced as an image is: only where this user may write it, for a
@@ -273,16 +273,16 @@ int Put::CheckBackups() {
       messages.Say(
           MessageId::kBackupRefused,
           {MessageArg::User(target.backup_shown), MessageArg::Reason(status)});
-      return 1;
+      return false;
     }
   }
-  return 0;
+  return true;
 }
 
 // Holds every image file, and every file of -o that is there, for the rest
 // of the run: locked against another run, unless the run only plans.
-// Returns 0 or the exit status.
-int Put::HoldFiles() {
+// Returns false, having said why, when the run cannot start.
+bool Put::HoldFiles() {
   const port::HeldFile::Lock lock = options_->dry_run
                                         ? port::HeldFile::Lock::kNone
                                         : port::HeldFile::Lock::kExclusive;
@@ -312,12 +312,12 @@ int Put::HoldFiles() {
     if (status.Is(port::Status::Source::kOwn,
                   static_cast<uint32_t>(port::OwnReason::kHeldElsewhere))) {
       messages_->Say(MessageId::kHeldElsewhere, {MessageArg::User(path)});
-      return 1;
+      return false;
     }
     if (!status.ok()) {
       messages_->Say(MessageId::kPutCannotOpen,
                      {MessageArg::User(path), MessageArg::Reason(status)});
-      return 1;
+      return false;
     }
     // What is read from now on is the file held.
     target.info = target.image.info();
@@ -330,14 +330,14 @@ int Put::HoldFiles() {
         messages_->Say(MessageId::kPutSameImage,
                        {MessageArg::User(target.path),
                         MessageArg::User(targets_[j].path)});
-        return 1;
+        return false;
       }
     }
   }
-  return 0;
+  return true;
 }
 
-int Put::OpenImages() {
+bool Put::OpenImages() {
   for (int32_t i = 0; i < file_count_; ++i) {
     port::File file;
     port::Status status = targets_[i].image.OpenCopy(&file);
@@ -349,9 +349,9 @@ int Put::OpenImages() {
     messages_->Say(
         MessageId::kPutCannotOpen,
         {MessageArg::User(targets_[i].path), MessageArg::Reason(status)});
-    return 1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 void Put::LetGoOfFiles() {
@@ -363,13 +363,13 @@ void Put::LetGoOfFiles() {
   }
 }
 
-// Reads the catalogue and checks the disks the run may write. Returns 0 or
-// the exit status.
-int Put::CheckImage() {
+// Reads the catalogue and checks the disks the run may write. Returns
+// false, having said why, when the run cannot start.
+bool Put::CheckImage() {
   const Messages& messages = *messages_;
   if (image_.GetDiskCount() < 2) {
     messages.Say(MessageId::kPutTwoDisks);
-    return 1;
+    return false;
   }
   // Writing into what only looks like a catalogue would damage file data:
   // a catalogue is judged by its entries, not by whether it reads whole.
@@ -384,7 +384,7 @@ int Put::CheckImage() {
     messages.Say(refusal, {MessageArg::User(targets_[0].path)});
   }
   SayCatalogueCheck(&image_, check, options_->images, messages);
-  if (refusal != MessageId::kCount) return 1;
+  if (refusal != MessageId::kCount) return false;
   // Disks A and B, and every disk an entry reads.
   bool disks[kMaxDisks] = {true, true};
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
@@ -411,42 +411,42 @@ int Put::CheckImage() {
           {MessageArg::User(path), d, t,
            MessageArg::User(DiskName(problem.other_disk, other, sizeof other)),
            MessageArg::Number(problem.other_track)});
-      return 1;
+      return false;
     case LayoutFault::kPastDisk:
       messages.Say(MessageId::kPutPastDisk, {MessageArg::User(path), d, t});
-      return 1;
+      return false;
     case LayoutFault::kPastFile:
       messages.Say(MessageId::kPutPastFile, {MessageArg::User(path), d, t});
-      return 1;
+      return false;
     case LayoutFault::kIntoHeader:
       messages.Say(MessageId::kPutIntoHeader, {MessageArg::User(path), d, t});
-      return 1;
+      return false;
     case LayoutFault::kReadError:
       messages.Say(
           MessageId::kPutCannotRead,
           {MessageArg::User(path), MessageArg::Reason(image_.GetFailure())});
-      return 1;
+      return false;
   }
-  if (options_->ignore_write_protect) return 0;
+  if (options_->ignore_write_protect) return true;
   for (int32_t i = 0; i < kMaxDisks; ++i) {
     if (disks[i] && image_.SelectDisk(i) && image_.IsWriteProtected()) {
       messages.Say(MessageId::kPutWriteProtected,
                    {MessageArg::User(targets_[image_.GetDiskFile()].path),
                     MessageArg::User(DiskName(i, disk, sizeof disk))});
-      return 1;
+      return false;
     }
   }
-  return 0;
+  return true;
 }
 
-int Put::EnterFolder() {
-  if (options_->folder == nullptr) return 0;
+bool Put::EnterFolder() {
+  if (options_->folder == nullptr) return true;
   const port::Status entered = port::ChangeFolder(options_->folder);
-  if (entered.ok()) return 0;
+  if (entered.ok()) return true;
   messages_->Say(
       MessageId::kPutCannotEnter,
       {MessageArg::User(options_->folder), MessageArg::Reason(entered)});
-  return 1;
+  return false;
 }
 
 void Put::SayRefusal(const PlannedEdit& edit) {
@@ -624,44 +624,52 @@ void Put::WriteLines() {
   }
 }
 
-int Put::Run(const PutOptions& options, TextOut* out,
-             const Messages& messages) {
+int ExitStatusOf(PutOutcome outcome) {
+  switch (outcome) {
+    case PutOutcome::kDone:
+      break;
+    case PutOutcome::kNotStarted:
+    case PutOutcome::kNotWritten:
+      return 1;
+    case PutOutcome::kRefused:
+    case PutOutcome::kNotAsPlanned:
+      return 2;
+  }
+  return 0;
+}
+
+PutOutcome Put::Run(const PutOptions& options, TextOut* out,
+                    const Messages& messages) {
   options_ = &options;
   out_ = out;
   messages_ = &messages;
   planned_ = false;
   written_ = false;
-  const int status = CheckAndCarry();
+  const PutOutcome outcome = CheckAndCarry();
   if (options.json) {
-    const PutRun run = {
-        options.images, options.image_count,         options.dry_run, status,
-        written_,       planned_ ? &plan_ : nullptr, messages.log()};
+    const PutRun run = {options.images,  options.image_count,
+                        options.dry_run, ExitStatusOf(outcome),
+                        written_,        planned_ ? &plan_ : nullptr,
+                        messages.log()};
     WritePutReport(run, out);
   }
-  return status;
+  return outcome;
 }
 
-// Checks the files and the images, and carries the edits out. Returns the
-// exit status.
-int Put::CheckAndCarry() {
-  int status = CheckImageFiles();
-  if (status == 0) status = CheckOutputs();
-  if (status == 0) status = CheckBackups();
-  if (status == 0) status = HoldFiles();
-  if (status == 0) status = OpenImages();
-  if (status == 0) status = CheckImage();
-  if (status == 0) status = EnterFolder();
-  if (status == 0) status = Carry();
+// Checks the files and the images, and carries the edits out.
+PutOutcome Put::CheckAndCarry() {
+  const bool started = CheckImageFiles() && CheckOutputs() && CheckBackups() &&
+                       HoldFiles() && OpenImages() && CheckImage() &&
+                       EnterFolder();
+  const PutOutcome outcome = started ? Carry() : PutOutcome::kNotStarted;
   LetGoOfFiles();
-  return status;
+  return outcome;
 }
 
-// Plans the edits, says them and carries them out. Returns the exit
-// status.
-int Put::Carry() {
+// Plans the edits, says them and carries them out.
+PutOutcome Put::Carry() {
   const PutOptions& options = *options_;
   const Messages& messages = *messages_;
-  int status = 0;
   EditRequest request;
   if (options.edits != nullptr) {
     request.edits = options.edits->edits();
@@ -702,12 +710,12 @@ int Put::Carry() {
     }
     if (log != nullptr) log->set_subject(-1);
     messages.Say(MessageId::kPutNothingWritten, {MessageArg::Number(refused)});
-    return 2;
+    return PutOutcome::kRefused;
   }
   if (plan_.unsafe()) {
     messages.Say(MessageId::kPutUnsafeLayout,
                  {MessageArg::User(targets_[0].path)});
-    return 1;
+    return PutOutcome::kNotStarted;
   }
   bool writes_elsewhere = false;
   for (int32_t i = 0; i < file_count_; ++i) {
@@ -715,17 +723,26 @@ int Put::Carry() {
   }
   if (options.dry_run || (plan_.edit_count() == 0 && !writes_elsewhere)) {
     WriteLines();
-    return 0;
+    return PutOutcome::kDone;
   }
-  status = commit_.Run(plan_, &image_, targets_, file_count_, messages);
-  written_ = status == 0;
-  if (status == 0) WriteLines();
-  return status;
+  switch (commit_.Run(plan_, &image_, targets_, file_count_, messages)) {
+    case CommitOutcome::kDone:
+      break;
+    case CommitOutcome::kNotWritten:
+      return PutOutcome::kNotWritten;
+    case CommitOutcome::kNotAsPlanned:
+      return PutOutcome::kNotAsPlanned;
+  }
+  written_ = true;
+  WriteLines();
+  return PutOutcome::kDone;
 }
 
-int RunPut(const PutOptions& options, TextOut* out, const Messages& messages) {
+int RunPut(const PutOptions& options, Program* program) {
   static Put put;
-  return put.Run(options, out, messages);
+  if (options.json) program->messages.KeepIn(put.log());
+  return program->Finish(
+      ExitStatusOf(put.Run(options, &program->out, program->messages)));
 }
 
 }  // namespace d88

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "d88/d88image.h"
+#include "tool/catalogue/selection.h"
+#include "tool/cli/program.h"
 #include "tool/edit/commit.h"
 #include "tool/edit/plan.h"
 #include "tool/text/messages.h"
-#include "tool/catalogue/selection.h"
 #include "tool/text/text_out.h"
 
 namespace d88 {
@@ -38,6 +39,23 @@ struct PutOptions {
   bool json = false;
 };
 
+// How a run of d88put ended.
+enum class PutOutcome : uint8_t {
+  kDone,          // every change was made, or none was needed
+  kNotStarted,    // the images, the outputs, the backups or the folder would
+                  // not do; nothing was planned or written
+  kRefused,       // an edit was refused; nothing was written
+  kNotAsPlanned,  // the new image did not check, or a file changed during
+                  // the run; nothing was written
+  kNotWritten,    // a copy could not be written or put in place; every file
+                  // is as it was
+};
+
+// The exit status of a run that ended so: 0 for kDone; 1 when the run
+// could not start or write; 2 when an edit was refused or nothing was
+// written for what changed.
+int ExitStatusOf(PutOutcome outcome);
+
 // One run of d88put, its steps as methods. About 12 MB with its reader's
 // cache: give it static storage.
 class Put {
@@ -47,26 +65,30 @@ class Put {
   Put& operator=(const Put&) = delete;
 
   // Puts the files of options.folder and the edits into the images,
-  // writing one line per change to out and what went wrong to messages.
-  // Returns the exit status: 0 when every change was made (or none was
-  // needed), 1 when the run could not start or the images could not be
-  // replaced, 2 when an edit was refused or the check failed and nothing
-  // changed. Requires port::SetUpFileWriting and the text set-up to have
-  // run; the current folder is left at options.folder.
-  int Run(const PutOptions& options, TextOut* out, const Messages& messages);
+  // writing one line per change to out (or, with options.json, the JSON
+  // report) and what went wrong to messages. Requires port::SetUpFileWriting
+  // and the text set-up to have run; the current folder is left at
+  // options.folder.
+  PutOutcome Run(const PutOptions& options, TextOut* out,
+                 const Messages& messages);
+
+  // Where messages keep what the run says, for the JSON report.
+  MessageLog* log() { return &said_; }
 
  private:
-  int CheckAndCarry();
-  int CheckImageFiles();
-  int CheckOutputs();
-  int CheckBackups();
-  int HoldFiles();
-  int OpenImages();
-  int CheckImage();
-  int EnterFolder();
+  // The steps before the plan: each false, having said why, when the run
+  // cannot start.
+  bool CheckImageFiles();
+  bool CheckOutputs();
+  bool CheckBackups();
+  bool HoldFiles();
+  bool OpenImages();
+  bool CheckImage();
+  bool EnterFolder();
+  PutOutcome CheckAndCarry();
+  PutOutcome Carry();
   void SayRefusal(const PlannedEdit& edit);
   void WriteLines();
-  int Carry();
   void LetGoOfFiles();
 
   const PutOptions* options_ = nullptr;
@@ -82,10 +104,12 @@ class Put {
   ImageTarget targets_[kMaxDisks];
   port::FileIdentity identities_[kMaxDisks];
   uint8_t catalogue_[kCatalogueSize];
+  MessageLog said_;
 };
 
-// Runs d88put once with options, through a Put of static storage.
-int RunPut(const PutOptions& options, TextOut* out, const Messages& messages);
+// Runs d88put once with options, writing through program. Returns the exit
+// status (ExitStatusOf), 2 also where the lines could not be written.
+int RunPut(const PutOptions& options, Program* program);
 
 }  // namespace d88
 

@@ -4,10 +4,10 @@
 // document holding every edit of the plan, what became of it and, for a
 // refused one, a stable reason code and the message said; and the refusal
 // that stopped the whole run, if one did. The messages are those the run
-// said (tool/text/messages.h keeps them in a MessageLog); the reason code of each
-// comes from one table, keyed by message, so that a new refusal is one more
-// row. The text output takes its words for what became of an edit from here
-// too, so that both forms say the same.
+// said (tool/text/messages.h keeps them in a MessageLog); the reason code of
+// each comes from one table, keyed by message, so that a new refusal is one
+// more row. The text output takes its words for what became of an edit from
+// here too, so that both forms say the same.
 
 #ifndef TOOL_EDIT_PUT_REPORT_H_
 #define TOOL_EDIT_PUT_REPORT_H_

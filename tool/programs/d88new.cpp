@@ -6,30 +6,27 @@
 #include <cstdio>
 #include <iterator>
 
+#include "tool/cli/program.h"
 #include "tool/edit/blank_image.h"
-#include "tool/programs/command_line.h"
-#include "tool/text/messages.h"
 #include "tool/edit/new_image.h"
-#include "tool/programs/program.h"
 
 namespace {
 
 enum Option {
-  kHelpOption = 1,
-  kVersionOption,
-  kMediaOption,
+  kMediaOption = 1,
   kTracksOption,
   kNameOption,
   kForceOption,
 };
 constexpr d88::OptionSpec kOptions[] = {
-    {kHelpOption, "help", 'h', false},
-    {kVersionOption, "version", '\0', false},
     {kMediaOption, "media", '\0', true},
     {kTracksOption, "tracks", '\0', true},
     {kNameOption, "name", '\0', true},
     {kForceOption, "force", '\0', false},
 };
+constexpr d88::CommandLineSpec kCommandLine = {
+    kOptions, static_cast<int32_t>(std::size(kOptions)), 1, 2,
+    d88::MessageId::kNewUsage};
 
 // Reads a count of tracks, digits only: false for anything that is no
 // number from kMinBlankTracks to kMaxBlankTracks.
@@ -48,56 +45,36 @@ bool ParseTracks(const char* text, int32_t* tracks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  d88::Program program(&argc, &argv, "d88new");
-
-  d88::CommandLine line(argc, argv, kOptions,
-                        static_cast<int>(std::size(kOptions)));
+  d88::Program program(&argc, &argv, "d88new", kCommandLine);
   d88::NewOptions options;
   const d88::BlankMedia* media = &d88::kBlankMedia2D;
   int32_t tracks = 0;  // 0: the media's own count
-  for (;;) {
-    const char* value = nullptr;
-    const int option = line.Next(&value);
-    if (option == d88::CommandLine::kEnd) break;
+  const bool read = program.ReadCommandLine([&](int option, const char* value) {
     switch (option) {
-      case kHelpOption:
-      case kVersionOption:
-        return program.AnswerHelpOrVersion(option == kHelpOption);
       case kMediaOption:
         media = d88::FindBlankMedia(value);
-        if (media != nullptr) continue;
+        if (media != nullptr) break;
         program.messages.Say(d88::MessageId::kNewBadMedia,
                              {d88::MessageArg::User(value)});
-        break;
+        return d88::Taken::kWrongUsage;
       case kTracksOption:
-        if (ParseTracks(value, &tracks)) continue;
+        if (ParseTracks(value, &tracks)) break;
         program.messages.Say(d88::MessageId::kNewBadTracks,
                              {d88::MessageArg::User(value)});
-        break;
+        return d88::Taken::kWrongUsage;
       case kNameOption:
         options.name = value;  // the last one given wins
-        continue;
-      case kForceOption:
+        break;
+      default:  // kForceOption
         options.force = true;
-        continue;
-      default:
-        d88::ReportBadOption(line, value, program.messages);
         break;
     }
-    program.messages.Say(d88::MessageId::kNewUsage);
-    return 1;
-  }
-  if (line.operand_count() == 0 && argc > 1) {
-    d88::SayNoImage(program.messages);
-    return 1;
-  }
-  if (line.operand_count() < 1 || line.operand_count() > 2) {
-    program.messages.Say(d88::MessageId::kNewUsage);
-    return 1;
-  }
+    return d88::Taken::kYes;
+  });
+  if (!read) return program.exit_status();
   options.media_type = media->type;
   options.tracks = tracks != 0 ? tracks : media->tracks;
-  options.images = line.operands();
-  options.image_count = line.operand_count();
-  return d88::RunNew(options, program.messages);
+  options.images = program.operands();
+  options.image_count = program.operand_count();
+  return d88::RunNew(options, &program);
 }

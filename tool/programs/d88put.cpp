@@ -4,23 +4,16 @@
 // into their catalogue entries of a two-disk D88 image, and adds, deletes
 // and renames entries, all or nothing.
 
-#include <cstdio>
 #include <iterator>
 
-#include "tool/programs/command_line.h"
+#include "tool/cli/program.h"
 #include "tool/edit/plan.h"
-#include "tool/text/messages.h"
-#include "tool/programs/program.h"
 #include "tool/edit/put.h"
-#include "tool/catalogue/selection.h"
-#include "tool/text/text_out.h"
 
 namespace {
 
 enum Option {
-  kHelpOption = 1,
-  kVersionOption,
-  kDirectoryOption,
+  kDirectoryOption = 1,
   kAddOption,
   kDryRunOption,
   kIgnoreWriteProtectOption,
@@ -33,8 +26,6 @@ enum Option {
   kJsonOption,
 };
 constexpr d88::OptionSpec kOptions[] = {
-    {kHelpOption, "help", 'h', false},
-    {kVersionOption, "version", '\0', false},
     {kDirectoryOption, "directory", 'C', true},
     {kAddOption, "add", '\0', true},
     {kDryRunOption, "dry-run", 'n', false},
@@ -47,103 +38,86 @@ constexpr d88::OptionSpec kOptions[] = {
     {kBackupOption, "backup", '\0', false},
     {kJsonOption, "json", '\0', false},
 };
+constexpr d88::CommandLineSpec kCommandLine = {
+    kOptions, static_cast<int32_t>(std::size(kOptions)), 1, INT32_MAX,
+    d88::MessageId::kPutUsage};
 
+// What the options give, large: it lives outside any stack frame.
 d88::EditList edits;
 d88::Selection selection;
 // One -o per image file at most: the reader finds no disk past 64 files.
 const char* outputs[d88::kMaxDisks];
-// What the run says, for --json.
-d88::MessageLog said;
+
+// Takes one of the options into options.
+d88::Taken TakeOption(int option, const char* value, d88::PutOptions* options,
+                      const d88::Messages& messages) {
+  switch (option) {
+    case kDirectoryOption:
+      options->folder = value;  // the last one given wins
+      break;
+    case kAddOption:
+    case kDeleteOption:
+    case kRenameOption: {
+      const d88::EditKind kind = option == kAddOption ? d88::EditKind::kAdd
+                                 : option == kDeleteOption
+                                     ? d88::EditKind::kDelete
+                                     : d88::EditKind::kRename;
+      const d88::EditList::AddResult added = edits.Add(kind, value);
+      if (added == d88::EditList::AddResult::kNoSlash) {
+        messages.Say(d88::MessageId::kRenameNoSlash,
+                     {d88::MessageArg::User(value)});
+        return d88::Taken::kWrongUsage;
+      }
+      if (added == d88::EditList::AddResult::kFull) {
+        messages.Say(d88::MessageId::kTooManyEdits,
+                     {d88::MessageArg::Number(d88::EditList::kMaxEdits)});
+        return d88::Taken::kRefused;
+      }
+      break;
+    }
+    case kOutputOption:
+      if (options->output_count < d88::kMaxDisks) {
+        outputs[options->output_count] = value;
+      }
+      // Counted all the same: a count that differs from the images' is
+      // refused.
+      ++options->output_count;
+      break;
+    case kBackupOption:
+      options->backup = true;
+      break;
+    case kDryRunOption:
+      options->dry_run = true;
+      break;
+    case kIgnoreWriteProtectOption:
+      options->ignore_write_protect = true;
+      break;
+    case kJsonOption:
+      options->json = true;
+      break;
+    default:  // kOnlyOption, kExcludeOption
+      if (!d88::AddPattern(value, option == kExcludeOption, &selection,
+                           messages)) {
+        return d88::Taken::kRefused;
+      }
+      break;
+  }
+  return d88::Taken::kYes;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  d88::Program program(&argc, &argv, "d88put");
-
-  d88::CommandLine line(argc, argv, kOptions,
-                        static_cast<int>(std::size(kOptions)));
+  d88::Program program(&argc, &argv, "d88put", kCommandLine);
   d88::PutOptions options = {};
-  for (;;) {
-    const char* value = nullptr;
-    const int option = line.Next(&value);
-    if (option == d88::CommandLine::kEnd) break;
-    switch (option) {
-      case kHelpOption:
-      case kVersionOption:
-        return program.AnswerHelpOrVersion(option == kHelpOption);
-      case kDirectoryOption:
-        options.folder = value;  // the last one given wins
-        continue;
-      case kAddOption:
-      case kDeleteOption:
-      case kRenameOption: {
-        const d88::EditKind kind = option == kAddOption ? d88::EditKind::kAdd
-                                   : option == kDeleteOption
-                                       ? d88::EditKind::kDelete
-                                       : d88::EditKind::kRename;
-        const d88::EditList::AddResult added = edits.Add(kind, value);
-        if (added == d88::EditList::AddResult::kNoSlash) {
-          program.messages.Say(d88::MessageId::kRenameNoSlash,
-                               {d88::MessageArg::User(value)});
-          program.messages.Say(d88::MessageId::kPutUsage);
-          return 1;
-        }
-        if (added == d88::EditList::AddResult::kFull) {
-          program.messages.Say(
-              d88::MessageId::kTooManyEdits,
-              {d88::MessageArg::Number(d88::EditList::kMaxEdits)});
-          return 1;
-        }
-        continue;
-      }
-      case kOutputOption:
-        if (options.output_count < d88::kMaxDisks) {
-          outputs[options.output_count] = value;
-        }
-        // Counted all the same: a count that differs from the images' is
-        // refused.
-        ++options.output_count;
-        continue;
-      case kBackupOption:
-        options.backup = true;
-        continue;
-      case kDryRunOption:
-        options.dry_run = true;
-        continue;
-      case kIgnoreWriteProtectOption:
-        options.ignore_write_protect = true;
-        continue;
-      case kJsonOption:
-        options.json = true;
-        continue;
-      case kOnlyOption:
-      case kExcludeOption:
-        if (!d88::AddPattern(value, option == kExcludeOption, &selection,
-                             program.messages)) {
-          return 1;
-        }
-        continue;
-      default:
-        d88::ReportBadOption(line, value, program.messages);
-        program.messages.Say(d88::MessageId::kPutUsage);
-        return 1;
-    }
-  }
-  if (line.operand_count() == 0 && argc > 1) {
-    d88::SayNoImage(program.messages);
-    return 1;
-  }
-  if (line.operand_count() == 0) {
-    program.messages.Say(d88::MessageId::kPutUsage);
-    return 1;
-  }
-  options.images = line.operands();
-  options.image_count = line.operand_count();
+  const bool read = program.ReadCommandLine([&](int option, const char* value) {
+    return TakeOption(option, value, &options, program.messages);
+  });
+  if (!read) return program.exit_status();
+  options.images = program.operands();
+  options.image_count = program.operand_count();
   options.edits = &edits;
   options.outputs = outputs;
   options.selection = &selection;
-  if (options.json) program.messages.KeepIn(&said);
-  const int status = d88::RunPut(options, &program.out, program.messages);
-  const bool written = program.FinishOutput();
-  return status != 0 || written ? status : 2;
+  return d88::RunPut(options, &program);
 }

@@ -351,9 +351,8 @@ void Messages::Say(MessageId id, const MessageArg* args, size_t count) const {
   if (log_ != nullptr) log_->Keep(*this, id, cp932, utf8, args, count);
 }
 
-void MessageLog::Keep(const Messages& messages, MessageId id,
-                      const char* cp932, const char* utf8,
-                      const MessageArg* args, size_t count) {
+void MessageLog::Keep(const Messages& messages, MessageId id, const char* cp932,
+                      const char* utf8, const MessageArg* args, size_t count) {
   const char* form = cp932;
   if (count_ == kMaxMessages) return;
   // The names a message begins with, each followed by ": ", the program's

@@ -5,8 +5,8 @@
 // or "--directory DIR"), short ones alone ("-C DIR" or "-CDIR"); "--" ends
 // the options, and "-" alone is an operand.
 
-#ifndef TOOL_PROGRAMS_COMMAND_LINE_H_
-#define TOOL_PROGRAMS_COMMAND_LINE_H_
+#ifndef TOOL_CLI_COMMAND_LINE_H_
+#define TOOL_CLI_COMMAND_LINE_H_
 
 namespace d88 {
 
@@ -63,4 +63,4 @@ class CommandLine {
 
 }  // namespace d88
 
-#endif  // TOOL_PROGRAMS_COMMAND_LINE_H_
+#endif  // TOOL_CLI_COMMAND_LINE_H_

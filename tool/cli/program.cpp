@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/programs/program.h"
+#include "tool/cli/program.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "port/arguments.h"
+#include "port/check.h"
+#include "port/console.h"
+#include "port/file.h"
+#include "port/text.h"
 
 namespace d88 {
 
@@ -24,12 +30,24 @@ bool SetUpProcess(int* argc, char*** argv) {
 
 }  // namespace
 
-Program::Program(int* argc, char*** argv, const char* name)
+Program::Program(int* argc, char*** argv, const char* name,
+                 const CommandLineSpec& spec)
     : stdout_closed(SetUpProcess(argc, argv)),
       out(stdout),
       err(stderr),
       messages(&err, UserLanguage(), name),
-      name(name) {
+      name(name),
+      spec_(spec),
+      argc_(*argc),
+      invoked_(*argc > 0 && (*argv)[0] != nullptr ? (*argv)[0] : name),
+      options_(),
+      line_(*argc, *argv, options_, spec.option_count + 2) {
+  D88_CHECK(spec.option_count + 2 <= kMaxOptions);
+  for (int32_t i = 0; i < spec.option_count; ++i) {
+    options_[i] = spec.options[i];
+  }
+  options_[spec.option_count] = {kHelpId, "help", 'h', false};
+  options_[spec.option_count + 1] = {kVersionId, "version", '\0', false};
   // Once, so that names and text staying code page 932 bytes is no surprise.
   const char* locale = port::UnloadedLocale();
   if (locale != nullptr) {
@@ -37,23 +55,25 @@ Program::Program(int* argc, char*** argv, const char* name)
   }
 }
 
-bool AddPattern(const char* pattern, bool exclude, Selection* selection,
-                const Messages& messages) {
-  if (selection->Add(pattern, exclude)) return true;
-  messages.Say(MessageId::kTooManyPatterns,
-               {MessageArg::Number(Selection::kMaxPatterns)});
-  return false;
+int Program::WrongUsage() {
+  if (spec_.usage_line != MessageId::kCount && !messages.Says(spec_.usage)) {
+    messages.Say(spec_.usage_line, {MessageArg::User(invoked_)});
+  } else {
+    messages.Say(spec_.usage);
+  }
+  return 1;
 }
 
-void SayNoImage(const Messages& messages) {
+int Program::NoImage() {
+  if (argc_ <= 1) return WrongUsage();
   messages.Say(MessageId::kNoImage);
   messages.Say(MessageId::kTryHelp);
+  return 1;
 }
 
-void ReportBadOption(const CommandLine& line, const char* arg,
-                     const Messages& messages) {
+void Program::ReportBadOption(const char* arg) {
   MessageId id = MessageId::kUnknownOption;
-  switch (line.problem()) {
+  switch (line_.problem()) {
     case CommandLine::Problem::kNone:
     case CommandLine::Problem::kUnknown:
       break;

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+
+#include "tool/report/info_run.h"
+
+#include "d88/d88image.h"
+#include "port/file.h"
+#include "tool/catalogue/check.h"
+#include "tool/image/image_files.h"
+#include "tool/report/json_report.h"
+#include "tool/report/report.h"
+#include "tool/report/text_report.h"
+
+namespace d88 {
+
+namespace {
+
+// One run. The reader's cache and the report are large: give it static
+// storage.
+class Info {
+ public:
+  Info() : image_(&cache_) {}
+  Info(const Info&) = delete;
+  Info& operator=(const Info&) = delete;
+
+  int Run(const InfoOptions& options, Program* program);
+
+ private:
+  ReaderCache cache_;
+  D88Image image_;
+  ReportBuilder builder_;
+  ImageReport report_;
+  port::FileIdentity identities_[kMaxDisks];
+};
+
+int Info::Run(const InfoOptions& options, Program* program) {
+  const Messages& messages = program->messages;
+  const bool opened = OpenImages(
+      &image_, options.images, options.image_count,
+      [&](const char* path, const port::Status& why) {
+        messages.Say(MessageId::kInfoCannotOpen,
+                     {MessageArg::User(path), MessageArg::Operation(why),
+                      MessageArg::Reason(why)});
+      });
+  if (!opened) return 1;
+  ReportRequest request = {options.images, options.image_count, options.tracks};
+  request.images = identities_;
+  request.image_count =
+      GetImageIdentities(options.images, options.image_count, identities_);
+  builder_.Build(&image_, request, &report_);
+  if (options.json) {
+    WriteJsonReport(report_, &image_, &program->out);
+  } else {
+    WriteTextReport(report_, &image_, &program->out);
+  }
+  const bool written = program->FinishOutput();
+  // The report says what track 1 of Disk A holds; where the catalogue seems
+  // to be instead is for the user to act on.
+  if (report_.has_catalogue) {
+    SayWrongOrder(report_.check, options.images, messages);
+  }
+  return written ? 0 : 2;
+}
+
+}  // namespace
+
+int RunInfo(const InfoOptions& options, Program* program) {
+  static Info info;
+  return info.Run(options, program);
+}
+
+}  // namespace d88

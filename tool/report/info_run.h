@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+
+// d88info's run: the images opened, the report built and written as text or
+// as JSON, and the disk order said where it seems wrong.
+
+#ifndef TOOL_REPORT_INFO_RUN_H_
+#define TOOL_REPORT_INFO_RUN_H_
+
+#include <cstdint>
+
+#include "tool/cli/program.h"
+
+namespace d88 {
+
+struct InfoOptions {
+  bool tracks = false;  // also every present track's records
+  bool json = false;    // one JSON document instead of text
+  char* const* images = nullptr;
+  int32_t image_count = 0;
+};
+
+// Reports on the images as options say, writing through program. Returns
+// the exit status: 0 when the report was written, 1 when an image cannot be
+// opened, 2 when the report could not be written.
+int RunInfo(const InfoOptions& options, Program* program);
+
+}  // namespace d88
+
+#endif  // TOOL_REPORT_INFO_RUN_H_
