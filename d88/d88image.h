@@ -97,6 +97,9 @@ class D88Image {
   // disk's fields stay as they were. Returns true.
   bool Open(const char* path);
 
+  // Closes the files, as Open with a null path does.
+  void Close() { Open(nullptr); }
+
   // Adds the disks of one more image file after those already found: the
   // file is scanned from its own start, its disks are numbered after the
   // earlier ones, 64 in all at most, and every read of its disks stays

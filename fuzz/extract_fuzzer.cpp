@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool opened = image->Open(paths[0].c_str()) &&
                       (paths.size() < 2 || image->AddFile(paths[1].c_str()));
   if (opened && image->GetDiskCount() >= 2) {
-    d88::ExtractCatalogue(image, d88::ExtractionRequest(),
+    static d88::Extractor extractor;
+    extractor.ExtractCatalogue(image, d88::ExtractionRequest(),
                           {&listing, &messages});
     CheckVerdictsAgainstFiles(image);
   }
@@ -123,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static d88::ReportBuilder builder;
   builder.Build(
       image, {report_paths, static_cast<int32_t>(paths.size()), true}, &report);
-  d88::WriteTextReport(report, image, &listing);
+  static d88::TextReport text_report;
+  text_report.Write(report, image, &listing);
   if (opened) CheckJsonReport(report, image);
   std::fflush(stdout);
 

@@ -105,7 +105,8 @@ void Extract(d88::D88Image* image, const Paths& paths,
   if (image->Open(paths[0].c_str()) &&
       (paths.size() < 2 || image->AddFile(paths[1].c_str())) &&
       image->GetDiskCount() >= 2) {
-    d88::ExtractCatalogue(image, d88::ExtractionRequest(),
+    static d88::Extractor extractor;
+    extractor.ExtractCatalogue(image, d88::ExtractionRequest(),
                           {&listing, &messages});
     if (names != nullptr) {
       static uint8_t catalogue[d88::kCatalogueSize];
@@ -118,7 +119,7 @@ void Extract(d88::D88Image* image, const Paths& paths,
       }
     }
   }
-  image->Open(nullptr);
+  image->Close();
   if (chdir(home) != 0) std::abort();
 }
 

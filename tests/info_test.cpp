@@ -61,7 +61,7 @@ class InfoTest : public ::testing::Test {
   std::string Text() {
     return d88test::WrittenText([&](std::FILE* file) {
       TextOut out(file);
-      WriteTextReport(*report_, image_.get(), &out);
+      text_report_->Write(*report_, image_.get(), &out);
       EXPECT_TRUE(out.ok());
     });
   }
@@ -92,6 +92,7 @@ class InfoTest : public ::testing::Test {
   std::unique_ptr<ReaderCache> cache_ = std::make_unique<ReaderCache>();
   std::unique_ptr<D88Image> image_ = std::make_unique<D88Image>(cache_.get());
   std::unique_ptr<ReportBuilder> builder_ = std::make_unique<ReportBuilder>();
+  std::unique_ptr<TextReport> text_report_ = std::make_unique<TextReport>();
   std::unique_ptr<ImageReport> report_ = std::make_unique<ImageReport>();
 };
 

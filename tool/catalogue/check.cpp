@@ -8,8 +8,6 @@ namespace d88 {
 
 namespace {
 
-uint8_t other_catalogue[kCatalogueSize];
-
 bool IsPowerOfTwo(int32_t value) {
   return value > 0 && (value & (value - 1)) == 0;
 }
@@ -59,7 +57,7 @@ CatalogueLook JudgeCatalogue(const uint8_t* catalogue, const RunOutcome& read,
 bool HasBiosParameterBlock(D88Image* image, int32_t disk) {
   if (!image->SelectDisk(disk)) return false;
   // The first record of track 0 with the ID C 0, H 0, R 1 says its size.
-  static uint8_t ids[4 * (kMaxListedRecords + 1)];
+  uint8_t ids[4 * (kMaxListedRecords + 1)];
   const int32_t listed =
       image->GetTrackSectorIds(0, ids, static_cast<int32_t>(sizeof ids)) / 4;
   for (int32_t i = 0; i < listed; ++i) {
@@ -81,8 +79,8 @@ bool HasBiosParameterBlock(D88Image* image, int32_t disk) {
   return false;
 }
 
-void CheckCatalogue(D88Image* image, const uint8_t* catalogue,
-                    const RunOutcome& read, CatalogueCheck* check) {
+void CatalogueChecker::Check(D88Image* image, const uint8_t* catalogue,
+                             const RunOutcome& read, CatalogueCheck* check) {
   const int32_t disk_count = image->GetDiskCount();
   check->read = read;
   check->look = JudgeCatalogue(catalogue, read, disk_count);
@@ -91,8 +89,8 @@ void CheckCatalogue(D88Image* image, const uint8_t* catalogue,
   check->other_file = -1;
   if (check->look != CatalogueLook::kNeither) return;
   ForEachOtherFirstDisk(image, [&](int32_t disk, int32_t file) {
-    const RunOutcome other = ReadCatalogueOf(image, disk, other_catalogue);
-    if (JudgeCatalogue(other_catalogue, other, disk_count) !=
+    const RunOutcome other = ReadCatalogueOf(image, disk, other_catalogue_);
+    if (JudgeCatalogue(other_catalogue_, other, disk_count) !=
         CatalogueLook::kPlausible) {
       return false;
     }
@@ -114,8 +112,8 @@ void SayWrongOrder(const CatalogueCheck& check, const char* const* paths,
   }
 }
 
-void SayCatalogueCheck(D88Image* image, const CatalogueCheck& check,
-                       const char* const* paths, const Messages& messages) {
+void CatalogueChecker::Say(D88Image* image, const CatalogueCheck& check,
+                           const char* const* paths, const Messages& messages) {
   SayWrongOrder(check, paths, messages);
   if (check.ms_dos) {
     messages.Say(MessageId::kFatDisk, {MessageArg::User(paths[0])});
@@ -127,7 +125,7 @@ void SayCatalogueCheck(D88Image* image, const CatalogueCheck& check,
   }
   if (whole) messages.Say(MessageId::kCatalogueNotPlausible);
   messages.Say(MessageId::kCatalogueNeeds);
-  static TrackReport track;
+  TrackReport& track = track_;
   ReportCatalogueTrack(image, &track);
   if (!track.disk_readable) {
     messages.Say(MessageId::kTrackDiskUnreadable);
@@ -136,14 +134,13 @@ void SayCatalogueCheck(D88Image* image, const CatalogueCheck& check,
   } else if (track.count == 0) {
     messages.Say(MessageId::kTrackNoRecord);
   } else {
-    static char ranges[kRecordRangesRoom];
     DescribeRecordRanges(
         track.records, track.count,
-        MessageForm(MessageId::kBytesUnit, messages.language()), ranges,
-        sizeof ranges);
+        MessageForm(MessageId::kBytesUnit, messages.language()), ranges_,
+        sizeof ranges_);
     messages.Say(
         track.more ? MessageId::kTrackManyRecords : MessageId::kTrackRecords,
-        {MessageArg::Number(track.count), MessageArg::Cp932(ranges)});
+        {MessageArg::Number(track.count), MessageArg::Cp932(ranges_)});
   }
 }
 

@@ -14,6 +14,8 @@
 
 #include "d88/d88image.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/catalogue/format.h"
+#include "tool/catalogue/track.h"
 #include "tool/text/messages.h"
 
 namespace d88 {
@@ -52,12 +54,6 @@ struct CatalogueCheck {
   int32_t other_file;  // the image file of other_disk, or -1
 };
 
-// Fills check for the open image, whose Disk A's catalogue is catalogue (as
-// ReadCatalogue filled it, the outcome read). Requires at least two disks.
-// Reads other disks' catalogues; leaves some disk selected.
-void CheckCatalogue(D88Image* image, const uint8_t* catalogue,
-                    const RunOutcome& read, CatalogueCheck* check);
-
 // True when the disks seem to be in the wrong order.
 inline bool InWrongOrder(const CatalogueCheck& check) {
   return check.other_disk >= 0;
@@ -68,12 +64,33 @@ inline bool InWrongOrder(const CatalogueCheck& check) {
 void SayWrongOrder(const CatalogueCheck& check, const char* const* paths,
                    const Messages& messages);
 
-// Says, where the language says it and once each: the wrong order, that
-// Disk A is an MS-DOS disk, and, when Disk A's catalogue cannot be read
-// whole or is neither empty nor plausible, what the catalogue needs and
-// what track 1 of Disk A holds. Leaves some disk selected.
-void SayCatalogueCheck(D88Image* image, const CatalogueCheck& check,
-                       const char* const* paths, const Messages& messages);
+// Judges what track 1 of Disk A holds and says what it found, with room of
+// its own to read other disks' catalogues in and list a track's records:
+// about 16 KB.
+class CatalogueChecker {
+ public:
+  CatalogueChecker() = default;
+  CatalogueChecker(const CatalogueChecker&) = delete;
+  CatalogueChecker& operator=(const CatalogueChecker&) = delete;
+
+  // Fills check for the open image, whose Disk A's catalogue is catalogue
+  // (as ReadCatalogue filled it, the outcome read). Requires at least two
+  // disks. Reads other disks' catalogues; leaves some disk selected.
+  void Check(D88Image* image, const uint8_t* catalogue, const RunOutcome& read,
+             CatalogueCheck* check);
+
+  // Says, where the language says it and once each: the wrong order, that
+  // Disk A is an MS-DOS disk, and, when Disk A's catalogue cannot be read
+  // whole or is neither empty nor plausible, what the catalogue needs and
+  // what track 1 of Disk A holds. Leaves some disk selected.
+  void Say(D88Image* image, const CatalogueCheck& check,
+           const char* const* paths, const Messages& messages);
+
+ private:
+  uint8_t other_catalogue_[kCatalogueSize];
+  TrackReport track_;
+  char ranges_[kRecordRangesRoom];
+};
 
 }  // namespace d88
 

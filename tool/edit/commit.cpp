@@ -12,12 +12,6 @@ namespace d88 {
 
 namespace {
 
-constexpr int32_t kChunk = 1 << 18;
-uint8_t chunk[kChunk];
-uint8_t copied_chunk[kChunk];
-uint8_t old_run[kMaxPutFileSize];
-uint8_t new_run[kMaxPutFileSize];
-uint8_t copied_catalogue[kCatalogueSize];
 const uint8_t kZeros[kFileSectorSize] = {};
 
 }  // namespace
@@ -92,7 +86,7 @@ CommitOutcome EditCommit::WriteCopy(int32_t index) {
   int64_t size = 0;
   while (status.ok()) {
     int32_t got = 0;
-    status = original.ReadAt(size, chunk, kChunk, &got);
+    status = original.ReadAt(size, chunk_, kCommitChunk, &got);
     if (!status.ok() || got == 0) break;
     const int64_t end = size + got;
     while (first < plan_->write_count() &&
@@ -115,11 +109,11 @@ CommitOutcome EditCommit::WriteCopy(int32_t index) {
       const int64_t from = write.offset > size ? write.offset : size;
       const int64_t to =
           write.offset + write.size < end ? write.offset + write.size : end;
-      std::memcpy(chunk + (from - size), bytes + (from - write.offset),
+      std::memcpy(chunk_ + (from - size), bytes + (from - write.offset),
                   static_cast<size_t>(to - from));
     }
-    if (!IsAllZero(chunk, got))
-      status = copy.file()->WriteAllAt(size, chunk, got);
+    if (!IsAllZero(chunk_, got))
+      status = copy.file()->WriteAllAt(size, chunk_, got);
     size = end;
   }
   if (status.ok()) status = copy.file()->SetSize(size);
@@ -150,8 +144,9 @@ bool EditCommit::CheckCopyBytes(int32_t index) {
   for (int64_t at = 0; status.ok();) {
     int32_t got = 0;
     int32_t copied = 0;
-    status = original.ReadAt(at, chunk, kChunk, &got);
-    if (status.ok()) status = copy.ReadAt(at, copied_chunk, kChunk, &copied);
+    status = original.ReadAt(at, chunk_, kCommitChunk, &got);
+    if (status.ok())
+      status = copy.ReadAt(at, copied_chunk_, kCommitChunk, &copied);
     if (!status.ok()) break;
     if (got != copied) {
       messages_->Say(MessageId::kPutCheckFailed,
@@ -172,7 +167,8 @@ bool EditCommit::CheckCopyBytes(int32_t index) {
                                   ? plan_->write(w).offset
                                   : (in_chunk ? same_from : end);
       if (same_to > same_from &&
-          std::memcmp(chunk + (same_from - at), copied_chunk + (same_from - at),
+          std::memcmp(chunk_ + (same_from - at),
+                      copied_chunk_ + (same_from - at),
                       static_cast<size_t>(same_to - same_from)) != 0) {
         messages_->Say(MessageId::kPutCheckFailed,
                        {MessageArg::User(target.output_path),
@@ -210,7 +206,7 @@ bool EditCommit::CheckCopiesReadBack() {
       status = copy_reader_.GetFailure();
     }
     if (!status.ok()) {
-      copy_reader_.Open(nullptr);
+      copy_reader_.Close();
       messages_->Say(MessageId::kPutCannotCopy,
                      {MessageArg::User(targets_[i].output_path),
                       MessageArg::Failure(status)});
@@ -220,9 +216,9 @@ bool EditCommit::CheckCopiesReadBack() {
   MessageId what = MessageId::kCount;  // none
   if (copy_reader_.GetDiskCount() != image_->GetDiskCount()) {
     what = MessageId::kCheckDisks;
-  } else if (ReadCatalogue(&copy_reader_, copied_catalogue).end !=
+  } else if (ReadCatalogue(&copy_reader_, copied_catalogue_).end !=
                  RunEnd::kComplete ||
-             std::memcmp(copied_catalogue, plan_->new_catalogue(),
+             std::memcmp(copied_catalogue_, plan_->new_catalogue(),
                          kCatalogueSize) != 0) {
     what = MessageId::kCheckCatalogue;
   }
@@ -241,7 +237,7 @@ bool EditCommit::CheckCopiesReadBack() {
     CatalogueEntry entry;
     DecodeCatalogueEntry(CatalogueEntryBytes(plan_->new_catalogue(), i),
                          &entry);
-    const ExtractionPlan now = PlanEntry(&copy_reader_, entry, new_run);
+    const ExtractionPlan now = PlanEntry(&copy_reader_, entry, new_run_);
     const int32_t e = put_by[i];
     if (e >= 0) {
       // A file edited since it went into the copy is said to be, before
@@ -251,21 +247,22 @@ bool EditCommit::CheckCopiesReadBack() {
         continue;
       }
       if (now.run.end != RunEnd::kComplete ||
-          DigestOf(new_run, entry.length) != plan_->edit(e).digest) {
+          DigestOf(new_run_, entry.length) != plan_->edit(e).digest) {
         what = MessageId::kCheckFilePut;
       }
       continue;
     }
     // Read from the image as it was; a renamed entry's run and data are
     // the same under its new name.
-    const ExtractionPlan before = PlanEntry(image_, entry, old_run);
+    const ExtractionPlan before = PlanEntry(image_, entry, old_run_);
     if (before.action != now.action || before.run.end != now.run.end ||
         before.run.bytes_read != now.run.bytes_read ||
-        std::memcmp(old_run, new_run, static_cast<size_t>(entry.length)) != 0) {
+        std::memcmp(old_run_, new_run_, static_cast<size_t>(entry.length)) !=
+            0) {
       what = MessageId::kCheckOtherEntry;
     }
   }
-  copy_reader_.Open(nullptr);
+  copy_reader_.Close();
   if (changed) return false;
   if (what != MessageId::kCount) {
     messages_->Say(
@@ -402,7 +399,7 @@ CommitOutcome EditCommit::Run(const EditPlan& plan, D88Image* image,
   }
   if (checked) checked = CheckCopiesReadBack();
   // Windows replaces no file that is still open.
-  image->Open(nullptr);
+  image->Close();
   if (checked) {
     port::PauseForTesting("checked");
     checked = NothingChanged();

@@ -108,6 +108,14 @@ class EditCommit {
   port::FileInfo read_as_[EditPlan::kMaxPlannedEdits];
   int32_t loaded_ = -1;  // the edit whose file is in file_data_
   uint8_t file_data_[kMaxPutFileSize + 1];
+  // Room to copy and compare in: a chunk of the image and of its copy, an
+  // entry's run before and after, the catalogue as the copy reads it.
+  static constexpr int32_t kCommitChunk = 1 << 18;
+  uint8_t chunk_[kCommitChunk];
+  uint8_t copied_chunk_[kCommitChunk];
+  uint8_t old_run_[kMaxPutFileSize];
+  uint8_t new_run_[kMaxPutFileSize];
+  uint8_t copied_catalogue_[kCatalogueSize];
 };
 
 }  // namespace d88

@@ -6,22 +6,9 @@
 
 namespace d88 {
 
-namespace {
-
-// A walk or a disk header in the layout map.
-struct Span {
-  int64_t start;
-  int64_t limit;  // for a walk: where its disk ends
-  int32_t file;
-  int32_t disk;
-  int32_t track;  // -1 for a disk header
-};
-
-}  // namespace
-
-LayoutProblem CheckLayout(D88Image* image, const bool* disks) {
+LayoutProblem LayoutCheck::Check(D88Image* image, const bool* disks) {
   LayoutProblem problem = {LayoutFault::kNone, -1, -1, -1, -1, -1};
-  static Span spans[kMaxDisks * (kTrackCount + 1)];
+  Span* const spans = spans_;
   int32_t count = 0;
   for (int32_t d = 0; d < image->GetDiskCount(); ++d) {
     if (!image->SelectDisk(d)) continue;

@@ -33,11 +33,32 @@ struct LayoutProblem {
   int32_t other_disk, other_track;  // for kSharedRecords
 };
 
-// Maps the bytes of every track walk of the disks marked in disks (64
-// flags) and says what is wrong, if anything. A walk that two track entries
-// (or two disks that repeat one another) start at is one walk, which must
-// stay inside every disk it belongs to.
-LayoutProblem CheckLayout(D88Image* image, const bool* disks);
+// Checks layouts, with room of its own for a map of every walk and disk
+// header: about 340 KB, give it static storage.
+class LayoutCheck {
+ public:
+  LayoutCheck() = default;
+  LayoutCheck(const LayoutCheck&) = delete;
+  LayoutCheck& operator=(const LayoutCheck&) = delete;
+
+  // Maps the bytes of every track walk of the disks marked in disks (64
+  // flags) and says what is wrong, if anything. A walk that two track
+  // entries (or two disks that repeat one another) start at is one walk,
+  // which must stay inside every disk it belongs to.
+  LayoutProblem Check(D88Image* image, const bool* disks);
+
+ private:
+  // A walk or a disk header in the map.
+  struct Span {
+    int64_t start;
+    int64_t limit;  // for a walk: where its disk ends
+    int32_t file;
+    int32_t disk;
+    int32_t track;  // -1 for a disk header
+  };
+
+  Span spans_[kMaxDisks * (kTrackCount + 1)];
+};
 
 }  // namespace d88
 

@@ -568,7 +568,7 @@ bool EditPlan::PlaceInOwnRun(D88Image* image, PlannedEdit* edit) {
   if (own == 0 || !SelectEntryDisk(image, old)) return false;
   // The sectors of the own run that the entry alone holds, up to the first
   // that it cannot take.
-  static SectorPlace places[kMaxEntrySectors];
+  SectorPlace* const places = own_run_;
   int32_t usable = 0;
   RunPosition p = {old.track, old.sector};
   for (; usable < own; ++usable) {

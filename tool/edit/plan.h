@@ -220,7 +220,7 @@ class EditPlan {
   // Plans request against image, whose catalogue (2,048 bytes read whole)
   // is catalogue, with the files of the current folder: every file that
   // differs from its entry, and every edit of the request. Requires an image
-  // with at least two disks whose track walks share no bytes (CheckLayout in
+  // with at least two disks whose track walks share no bytes (LayoutCheck in
   // tool/edit/layout.h).
   void Make(D88Image* image, const uint8_t* catalogue,
             const EditRequest& request);
@@ -314,6 +314,8 @@ class EditPlan {
   // file that is too large, and an entry's bytes as extraction reads them.
   uint8_t file_buffer_[kMaxPutFileSize + 1];
   uint8_t run_buffer_[kMaxPutFileSize];
+  // Where the sectors of the run of the put being placed lie.
+  SectorPlace own_run_[kMaxEntrySectors];
 };
 
 // A digest of the size bytes at bytes, size a multiple of 8: what the plan

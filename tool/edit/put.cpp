@@ -355,7 +355,7 @@ bool Put::OpenImages() {
 }
 
 void Put::LetGoOfFiles() {
-  image_.Open(nullptr);
+  image_.Close();
   for (int32_t i = 0; i < file_count_; ++i) {
     targets_[i].image.Close();
     targets_[i].held_output.Close();
@@ -374,8 +374,8 @@ bool Put::CheckImage() {
   // Writing into what only looks like a catalogue would damage file data:
   // a catalogue is judged by its entries, not by whether it reads whole.
   const RunOutcome read = ReadCatalogue(&image_, catalogue_);
-  static CatalogueCheck check;
-  CheckCatalogue(&image_, catalogue_, read, &check);
+  CatalogueCheck& check = check_;
+  checker_.Check(&image_, catalogue_, read, &check);
   const MessageId refusal = read.end != RunEnd::kComplete
                                 ? MessageId::kPutNoCatalogue
                             : InWrongOrder(check) ? MessageId::kPutWrongOrder
@@ -383,7 +383,7 @@ bool Put::CheckImage() {
   if (refusal != MessageId::kCount) {
     messages.Say(refusal, {MessageArg::User(targets_[0].path)});
   }
-  SayCatalogueCheck(&image_, check, options_->images, messages);
+  checker_.Say(&image_, check, options_->images, messages);
   if (refusal != MessageId::kCount) return false;
   // Disks A and B, and every disk an entry reads.
   bool disks[kMaxDisks] = {true, true};
@@ -394,7 +394,7 @@ bool Put::CheckImage() {
       disks[entry.disk] = true;
     }
   }
-  const LayoutProblem problem = CheckLayout(&image_, disks);
+  const LayoutProblem problem = layout_.Check(&image_, disks);
   char disk[16];
   char other[16];
   const char* path = problem.file >= 0 && problem.file < file_count_

@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "d88/d88image.h"
+#include "tool/catalogue/check.h"
 #include "tool/catalogue/selection.h"
 #include "tool/cli/program.h"
 #include "tool/edit/commit.h"
+#include "tool/edit/layout.h"
 #include "tool/edit/plan.h"
 #include "tool/text/messages.h"
 #include "tool/text/text_out.h"
@@ -104,6 +106,9 @@ class Put {
   ImageTarget targets_[kMaxDisks];
   port::FileIdentity identities_[kMaxDisks];
   uint8_t catalogue_[kCatalogueSize];
+  CatalogueChecker checker_;
+  CatalogueCheck check_;
+  LayoutCheck layout_;
   MessageLog said_;
 };
 

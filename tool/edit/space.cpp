@@ -104,14 +104,8 @@ void FreeSpace::Find(D88Image* image, const bool* disks,
                      const PlaceSet& covered) {
   // Every file sector found on the marked disks, free or not, by where it
   // lies: sectors that share bytes sort next to one another.
-  struct Found {
-    int64_t offset;
-    int32_t file;
-    int32_t index;  // row * kDiskSlots + slot
-    bool candidate;
-  };
-  static Found found[kMaxDisks * kDiskSlots];
-  static uint8_t sector[kFileSectorSize];
+  Found* const found = found_;
+  uint8_t* const sector = sector_;
   int32_t found_count = 0;
   row_count_ = 0;
   for (int32_t disk = 0; disk < kMaxDisks; ++disk) {

@@ -196,6 +196,16 @@ class FreeSpace {
   int32_t sectors_[kMaxDisks * kDiskSlots];
   SectorPlace places_[kMaxDisks * kDiskSlots];
   bool taken_[kMaxDisks * kDiskSlots];
+  // Room for Find: every file sector found, by where it lies, and one
+  // sector's bytes.
+  struct Found {
+    int64_t offset;
+    int32_t file;
+    int32_t index;  // row * kDiskSlots + slot
+    bool candidate;
+  };
+  Found found_[kMaxDisks * kDiskSlots];
+  uint8_t sector_[kFileSectorSize];
 };
 
 }  // namespace d88

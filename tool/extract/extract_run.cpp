@@ -45,6 +45,7 @@ class Extraction {
   const char* folder_ = nullptr;
   ReaderCache cache_;
   D88Image image_;
+  Extractor extractor_;
   port::FileIdentity identities_[kMaxDisks];
   // The folder made beside the first image; a path of the user's, in the
   // form GetArguments gives.
@@ -118,8 +119,8 @@ int Extraction::Run(const ExtractOptions& options, Program* program) {
       GetImageIdentities(options.images, options.image_count, identities_);
   request.paths = options.images;
   if (request.mode == Mode::kToOutput) port::SetBinaryOutput(stdout);
-  const bool whole =
-      ExtractCatalogue(&image_, request, {&program->out, &program->messages});
+  const bool whole = extractor_.ExtractCatalogue(
+      &image_, request, {&program->out, &program->messages});
   if (options.own_window && folder_ != nullptr) {
     program->out.Ascii("\n");
     WindowMessages(program).Say(MessageId::kWindowFilesAreIn,

@@ -15,8 +15,11 @@ namespace d88 {
 
 namespace {
 
-uint8_t catalogue_buffer[kCatalogueSize];
-uint8_t extraction_buffer[kExtractionBufferSize];
+// ExtractFile's own room: the run it reads, and the file it writes.
+struct {
+  uint8_t run[kExtractionBufferSize];
+  RunFiles files;
+} extract_file;
 
 // Writes message id about entry (its name first, as %1) with more args.
 // The listing so far goes out first, so that lines stay in order on a shared
@@ -193,22 +196,21 @@ ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
     return ExtractResult::kRefused;
   }
   const ExtractionPlan plan =
-      PlanRun(image, name, track, c, h, r, n, extraction_buffer, skip + length);
+      PlanRun(image, name, track, c, h, r, n, extract_file.run, skip + length);
   CatalogueEntry entry = {};
   std::snprintf(entry.name, sizeof entry.name, "%s", name);
   entry.length = length;
-  static RunFiles files;
-  files.Clear();
-  return CarryOut(plan, entry, -1, extraction_buffer + skip,
-                  ExtractionRequest(), out, &files);
+  extract_file.files.Clear();
+  return CarryOut(plan, entry, -1, extract_file.run + skip, ExtractionRequest(),
+                  out, &extract_file.files);
 }
 
-bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
-                      const ExtractionOutput& out) {
-  static RunFiles files;
-  files.Clear();
+bool Extractor::ExtractCatalogue(D88Image* image,
+                                 const ExtractionRequest& request,
+                                 const ExtractionOutput& out) {
+  files_.Clear();
   bool whole = true;
-  const RunOutcome catalogue = ReadCatalogue(image, catalogue_buffer);
+  const RunOutcome catalogue = ReadCatalogue(image, catalogue_);
   if (catalogue.end != RunEnd::kComplete) {
     Report(out, MessageId::kCatalogueUnreadable,
            {MessageArg::Number(catalogue.bytes_read),
@@ -216,23 +218,22 @@ bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
     whole = false;
   }
   if (request.paths != nullptr) {
-    static CatalogueCheck check;
-    CheckCatalogue(image, catalogue_buffer, catalogue, &check);
+    checker_.Check(image, catalogue_, catalogue, &check_);
     out.listing->Flush();
-    SayCatalogueCheck(image, check, request.paths, *out.messages);
+    checker_.Say(image, check_, request.paths, *out.messages);
   }
   const bool list = request.list && request.mode != Mode::kToOutput;
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     CatalogueEntry entry;
-    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_buffer, i), &entry);
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, i), &entry);
     if (request.selection != nullptr && request.selection->IsActive() &&
         !request.selection->Selects(entry.name)) {
       continue;
     }
     if (list) WriteListingLine(out.listing, entry);
-    const ExtractionPlan plan = PlanEntry(image, entry, extraction_buffer);
+    const ExtractionPlan plan = PlanEntry(image, entry, run_);
     const ExtractResult result =
-        CarryOut(plan, entry, i, extraction_buffer, request, out, &files);
+        CarryOut(plan, entry, i, run_, request, out, &files_);
     if (result != ExtractResult::kNothing &&
         result != ExtractResult::kWritten) {
       whole = false;
@@ -240,8 +241,8 @@ bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
   }
   if (request.selection != nullptr) {
     out.listing->Flush();
-    if (SayUnmatchedPatterns(*request.selection, catalogue_buffer,
-                             out.messages) > 0) {
+    if (SayUnmatchedPatterns(*request.selection, catalogue_, out.messages) >
+        0) {
       whole = false;
     }
   }

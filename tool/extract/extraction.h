@@ -13,6 +13,7 @@
 #include "port/status.h"
 #include "port/text.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/catalogue/check.h"
 #include "tool/catalogue/format.h"
 #include "tool/catalogue/selection.h"
 #include "tool/text/messages.h"
@@ -167,15 +168,32 @@ ExtractResult ExtractFile(D88Image* image, const ExtractionOutput& out,
                           const char* name, int32_t track, int32_t c, int32_t h,
                           int32_t r, int32_t n, int32_t skip, int32_t length);
 
-// Lists the catalogue entries of the open image that request chooses to
-// out.listing and extracts each one whose sectors can be read, as request
-// says. Returns false when something was lost or refused: the catalogue or
-// a file could not be read whole, a name was refused, a file could not be
-// written, was kept or would have replaced an image, one file served two
-// names, or an --only pattern matched no entry. Requires an image with at
-// least two disks.
-bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
-                      const ExtractionOutput& out);
+// Lists the catalogue and extracts its files, with room of its own: the
+// catalogue, the run being read, the files written so far and the judge of
+// what track 1 holds. About 440 KB: give it static storage.
+class Extractor {
+ public:
+  Extractor() = default;
+  Extractor(const Extractor&) = delete;
+  Extractor& operator=(const Extractor&) = delete;
+
+  // Lists the catalogue entries of the open image that request chooses to
+  // out.listing and extracts each one whose sectors can be read, as request
+  // says. Returns false when something was lost or refused: the catalogue
+  // or a file could not be read whole, a name was refused, a file could not
+  // be written, was kept or would have replaced an image, one file served
+  // two names, or an --only pattern matched no entry. Requires an image with
+  // at least two disks.
+  bool ExtractCatalogue(D88Image* image, const ExtractionRequest& request,
+                        const ExtractionOutput& out);
+
+ private:
+  uint8_t catalogue_[kCatalogueSize];
+  uint8_t run_[kExtractionBufferSize];
+  RunFiles files_;
+  CatalogueChecker checker_;
+  CatalogueCheck check_;
+};
 
 }  // namespace d88
 

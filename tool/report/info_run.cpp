@@ -29,6 +29,7 @@ class Info {
   D88Image image_;
   ReportBuilder builder_;
   ImageReport report_;
+  TextReport text_;
   port::FileIdentity identities_[kMaxDisks];
 };
 
@@ -50,7 +51,7 @@ int Info::Run(const InfoOptions& options, Program* program) {
   if (options.json) {
     WriteJsonReport(report_, &image_, &program->out);
   } else {
-    WriteTextReport(report_, &image_, &program->out);
+    text_.Write(report_, &image_, &program->out);
   }
   const bool written = program->FinishOutput();
   // The report says what track 1 of Disk A holds; where the catalogue seems

@@ -72,7 +72,7 @@ void ReportBuilder::ReportCatalogue(D88Image* image, ImageReport* report) {
   if (report->catalogue.end != RunEnd::kComplete) {
     ReportCatalogueTrack(image, &report->catalogue_track);
   }
-  CheckCatalogue(image, catalogue_, report->catalogue, &report->check);
+  checker_.Check(image, catalogue_, report->catalogue, &report->check);
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     const uint8_t* bytes = CatalogueEntryBytes(catalogue_, i);
     if (!IsEntryInUse(bytes)) continue;

@@ -130,6 +130,7 @@ class ReportBuilder {
   uint8_t catalogue_[kCatalogueSize];
   uint8_t entry_run_[kMaxEntrySectors * kFileSectorSize];  // being planned
   RunFiles files_;
+  CatalogueChecker checker_;
   PlaceSet covered_;
   FreeSpace space_;
 };

@@ -355,7 +355,7 @@ class MessageLog {
  public:
   static constexpr int32_t kMaxMessages = 4096;
 
-  MessageLog() : text_(buffer_, sizeof buffer_) {}
+  MessageLog() : text_(buffer_, sizeof buffer_, scratch_) {}
   MessageLog(const MessageLog&) = delete;
   MessageLog& operator=(const MessageLog&) = delete;
 
@@ -391,6 +391,7 @@ class MessageLog {
   int32_t subject_ = -1;
   Said said_[kMaxMessages];
   char buffer_[1 << 20];
+  uint32_t scratch_[TextOut::kScratchCodePoints];
 };
 
 // Writes messages in one language to one stream.

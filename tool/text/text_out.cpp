@@ -21,8 +21,12 @@ TextOut::TextOut(std::FILE* stream)
 
 // Kept text is spelled as a converting stream that is no terminal spells
 // it, in UTF-8.
-TextOut::TextOut(char* buffer, size_t room)
-    : stream_(nullptr), kind_{true, false}, buffer_(buffer), room_(room) {}
+TextOut::TextOut(char* buffer, size_t room, uint32_t* scratch)
+    : stream_(nullptr),
+      kind_{true, false},
+      buffer_(buffer),
+      room_(room),
+      scratch_(scratch) {}
 
 void TextOut::Track(const port::Status& status) {
   if (!status.ok() && status_.ok()) status_ = status;
@@ -146,13 +150,12 @@ void TextOut::User(const char* text) {
     return;
   }
   // Paths are shorter; longer text is kept as its bytes.
-  static uint32_t code_points[4096];
-  const int32_t count = port::DecodeHostText(
-      text, code_points, static_cast<int32_t>(std::size(code_points)));
+  const int32_t count =
+      port::DecodeHostText(text, scratch_, kScratchCodePoints);
   if (count < 0) {
     Ascii(text);
   } else {
-    PutCodePoints(code_points, count);
+    PutCodePoints(scratch_, count);
   }
 }
 

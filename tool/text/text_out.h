@@ -31,11 +31,17 @@ class TextOut {
   // Requires port::SetUpText and port::SetUpConsole to have run.
   explicit TextOut(std::FILE* stream);
 
+  // Room to decode the user's text in, for text kept in a buffer: the
+  // longest path, one code point a byte.
+  static constexpr int32_t kScratchCodePoints = 4096;
+
   // Text kept in buffer (room bytes) as UTF-8 instead of written to a
   // stream, for a document that quotes it: code page 932 text decoded, the
-  // user's own as the host spells arguments. What does not fit is left out,
-  // and ok() stays true. Requires port::SetUpText to have run.
-  TextOut(char* buffer, size_t room);
+  // user's own as the host spells arguments, decoded in scratch (room for
+  // kScratchCodePoints). What does not fit is left out, and ok() stays
+  // true. Requires port::SetUpText to have run, and both to outlive the
+  // object.
+  TextOut(char* buffer, size_t room, uint32_t* scratch);
 
   // The stream written to; null for text kept in a buffer.
   std::FILE* stream() const { return stream_; }
@@ -93,6 +99,7 @@ class TextOut {
   port::Status status_;
   char* buffer_ = nullptr;  // for text kept rather than written
   size_t room_ = 0;
+  uint32_t* scratch_ = nullptr;
   size_t kept_ = 0;
 };
 
