@@ -150,7 +150,7 @@ struct PutArguments {
     static d88::EditList* edits = new d88::EditList();
     edits->Clear();
     for (const std::string& name : added) {
-      edits->Add(d88::EditKind::kAdd, name.c_str());
+      edits->Add(d88::EditAction::kAdd, name.c_str());
     }
     for (const std::string& entry : deleted) {
       edits->Add(d88::EditKind::kDelete, entry.c_str());

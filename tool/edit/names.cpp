@@ -52,19 +52,18 @@ EntryLookup FindEntries(const char* entry, const uint8_t* catalogue,
   return *count > 0 ? EntryLookup::kFound : EntryLookup::kNotFound;
 }
 
-NewNameProblem CheckNewName(const char* name,
-                            char (&cp932)[kCatalogueNameSize + 1]) {
+Refusal CheckNewName(const char* name, char (&cp932)[kCatalogueNameSize + 1]) {
   cp932[0] = '\0';
-  if (name[0] == '\0') return NewNameProblem::kEmpty;
+  if (name[0] == '\0') return Refusal::kNameEmpty;
   // Room for a name too long, to tell it from one that cannot be spelled.
   char spelled[256];
   if (!port::HostNameToCp932(name, spelled, sizeof spelled)) {
-    return std::strlen(name) >= sizeof spelled ? NewNameProblem::kTooLong
-                                               : NewNameProblem::kNotCp932;
+    return std::strlen(name) >= sizeof spelled ? Refusal::kNameTooLong
+                                               : Refusal::kNameNotCp932;
   }
   const size_t length = std::strlen(spelled);
   if (length > static_cast<size_t>(kCatalogueNameSize)) {
-    return NewNameProblem::kTooLong;
+    return Refusal::kNameTooLong;
   }
   // Where names are their bytes (the C locale), the bytes must be code
   // page 932 text too: a locale that converts names could not spell them.
@@ -73,23 +72,23 @@ NewNameProblem CheckNewName(const char* name,
     at += static_cast<size_t>(
         port::DecodeCp932(reinterpret_cast<const uint8_t*>(spelled) + at,
                           static_cast<int32_t>(length - at), &code_point));
-    if (code_point == 0xFFFD) return NewNameProblem::kNotCp932;
+    if (code_point == 0xFFFD) return Refusal::kNameNotCp932;
   }
-  NewNameProblem problem = NewNameProblem::kNone;
+  Refusal problem = Refusal::kNone;
   for (size_t i = 0; i < length; ++i) {
     const uint8_t byte = static_cast<uint8_t>(spelled[i]);
-    if (byte == ' ') problem = NewNameProblem::kSpace;
-    if (byte < 0x20 || byte == 0x7F) problem = NewNameProblem::kControl;
+    if (byte == ' ') problem = Refusal::kNameSpace;
+    if (byte < 0x20 || byte == 0x7F) problem = Refusal::kNameControl;
   }
-  if (problem != NewNameProblem::kNone) return problem;
-  if (spelled[0] == '.') return NewNameProblem::kDotFirst;
+  if (problem != Refusal::kNone) return problem;
+  if (spelled[0] == '.') return Refusal::kNameDotFirst;
   char host_name[port::kMaxHostFileName];
   if (!IsSafeFileName(spelled) || !port::HostFileName(spelled, host_name) ||
       std::strcmp(host_name, name) != 0) {
-    return NewNameProblem::kChanges;
+    return Refusal::kNameChanges;
   }
   std::memcpy(cp932, spelled, length + 1);
-  return NewNameProblem::kNone;
+  return Refusal::kNone;
 }
 
 int32_t FindOtherSpellings(const char* name, const char* host_name,

@@ -12,6 +12,7 @@
 
 #include "port/text.h"
 #include "tool/catalogue/format.h"
+#include "tool/edit/refusal.h"
 
 namespace d88 {
 
@@ -34,25 +35,13 @@ enum class EntryLookup : uint8_t {
 EntryLookup FindEntries(const char* entry, const uint8_t* catalogue,
                         int32_t* matches, int32_t* count);
 
-// Why a new name cannot be an entry's.
-enum class NewNameProblem : uint8_t {
-  kNone,
-  kEmpty,
-  kNotCp932,  // no code page 932 spelling
-  kTooLong,   // more than 9 bytes in code page 932
-  kSpace,     // a space would end the name
-  kControl,   // a control character
-  kDotFirst,  // d88extract refuses it
-  kChanges,   // d88extract would write it under another name
-};
-
 // Checks name (a host file name, as arguments are spelled) as the new name
 // of an entry and fills cp932 (room for kCatalogueNameSize + 1 bytes) with
 // its code page 932 spelling, zero-terminated. The name must give, back
-// through d88extract, exactly the file name it is. Requires port::SetUpText
-// to have run.
-NewNameProblem CheckNewName(const char* name,
-                            char (&cp932)[kCatalogueNameSize + 1]);
+// through d88extract, exactly the file name it is. Returns Refusal::kNone,
+// or the kName refusal that says why it cannot be. Requires
+// port::SetUpText to have run.
+Refusal CheckNewName(const char* name, char (&cp932)[kCatalogueNameSize + 1]);
 
 // How a file of an entry is named under a locale other than this one.
 enum class Spelling : uint8_t {

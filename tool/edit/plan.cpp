@@ -31,28 +31,6 @@ bool EntryHostName(const char* name,
   return IsSafeFileName(name) && port::HostFileName(name, host_name);
 }
 
-Refusal RefusalOf(NewNameProblem problem) {
-  switch (problem) {
-    case NewNameProblem::kNone:
-      break;
-    case NewNameProblem::kEmpty:
-      return Refusal::kNameEmpty;
-    case NewNameProblem::kNotCp932:
-      return Refusal::kNameNotCp932;
-    case NewNameProblem::kTooLong:
-      return Refusal::kNameTooLong;
-    case NewNameProblem::kSpace:
-      return Refusal::kNameSpace;
-    case NewNameProblem::kControl:
-      return Refusal::kNameControl;
-    case NewNameProblem::kDotFirst:
-      return Refusal::kNameDotFirst;
-    case NewNameProblem::kChanges:
-      return Refusal::kNameChanges;
-  }
-  return Refusal::kNone;
-}
-
 // Reads the host file name into buffer (room for kMaxPutFileSize + 1
 // bytes) for edit, setting its size and sectors. Returns false, with the
 // refusal set, when the file cannot go into an entry.
@@ -133,12 +111,12 @@ port::Status ReadHostFile(const char* name, uint8_t* buffer, int32_t size,
   return file.ReadAt(0, buffer, wanted, got);
 }
 
-EditList::AddResult EditList::Add(EditKind kind, const char* argument) {
+EditList::AddResult EditList::Add(EditAction action, const char* argument) {
   if (count_ == kMaxEdits) return AddResult::kFull;
-  Edit edit = {kind, nullptr, nullptr};
-  if (kind == EditKind::kDelete) {
+  Edit edit = {action, nullptr, nullptr};
+  if (action == EditAction::kDelete) {
     edit.entry = argument;
-  } else if (kind == EditKind::kAdd) {
+  } else if (action == EditAction::kAdd) {
     edit.name = argument;
   } else {
     // A new name never holds a '/': 0x2F is no byte of a double-byte code
@@ -217,10 +195,8 @@ void EditPlan::PlanDeletesAndRenames() {
   int32_t matches[kCatalogueEntryCount];
   for (int32_t e = 0; e < request_->edit_count; ++e) {
     const Edit& asked = request_->edits[e];
-    if (asked.kind == EditKind::kAdd) continue;
-    const EditAction action = asked.kind == EditKind::kDelete
-                                  ? EditAction::kDelete
-                                  : EditAction::kRename;
+    if (asked.action == EditAction::kAdd) continue;
+    const EditAction action = asked.action;
     int32_t count = 0;
     const EntryLookup lookup =
         FindEntries(asked.entry, catalogue_, matches, &count);
@@ -275,7 +251,7 @@ void EditPlan::CheckNewNames() {
       continue;
     }
     char cp932[kCatalogueNameSize + 1];
-    rename.refusal = RefusalOf(CheckNewName(rename.argument, cp932));
+    rename.refusal = CheckNewName(rename.argument, cp932);
     if (rename.refusal == Refusal::kNone) {
       std::memcpy(entries_[rename.index].final_name, cp932, sizeof cp932);
     }
@@ -469,7 +445,7 @@ void EditPlan::CheckAddedFile(const char* name, const EditRequest& request) {
   PlannedEdit* edit = NewEdit(EditAction::kAdd, -1, name);
   std::snprintf(edit->host_name, sizeof edit->host_name, "%s", name);
   char cp932[kCatalogueNameSize + 1];
-  edit->refusal = RefusalOf(CheckNewName(name, cp932));
+  edit->refusal = CheckNewName(name, cp932);
   if (edit->refusal != Refusal::kNone) return;
   port::FileInfo info;
   edit->reason = port::GetFileInfo(name, &info);
@@ -523,7 +499,7 @@ void EditPlan::CheckAddedFile(const char* name, const EditRequest& request) {
 void EditPlan::CheckAdds(const EditRequest& request) {
   for (int32_t e = 0; e < request.edit_count; ++e) {
     const Edit& asked = request.edits[e];
-    if (asked.kind == EditKind::kAdd) CheckAddedFile(asked.name, request);
+    if (asked.action == EditAction::kAdd) CheckAddedFile(asked.name, request);
   }
 }
 
@@ -644,7 +620,10 @@ bool EditPlan::PlaceInFreeRun(D88Image* image, PlannedEdit* edit) {
       return true;
     }
   }
-  edit->refusal = Refusal::kNoRoom;
+  edit->refusal = edit->other == PlaceSet::kCatalogue
+                      ? Refusal::kNoRoomCatalogue
+                  : edit->other >= 0 ? Refusal::kNoRoomShared
+                                     : Refusal::kNoRoom;
   edit->longest_run = longest;
   return false;
 }

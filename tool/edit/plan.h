@@ -49,6 +49,7 @@
 #include "tool/catalogue/format.h"
 #include "tool/catalogue/selection.h"
 #include "tool/edit/names.h"
+#include "tool/edit/refusal.h"
 #include "tool/edit/space.h"
 
 namespace d88 {
@@ -56,11 +57,18 @@ namespace d88 {
 // The most bytes an entry can hold, and so the largest file that goes back.
 constexpr int32_t kMaxPutFileSize = kMaxEntrySectors * kFileSectorSize;
 
-enum class EditKind : uint8_t { kAdd, kDelete, kRename };
+// What an edit does to an entry.
+enum class EditAction : uint8_t {
+  kPut,     // its file goes back: action says where
+  kAdd,     // a new entry for a file
+  kDelete,  // the entry goes
+  kRename,  // the entry gets a new name
+};
 
-// One edit of the command line, as given.
+// One edit of the command line, as given: never a put, which the folder's
+// files ask for.
 struct Edit {
-  EditKind kind;
+  EditAction action;
   const char* entry;  // kDelete, kRename: ENTRY, a name or "#N"
   const char* name;   // kAdd: the file; kRename: the new name
 };
@@ -77,11 +85,11 @@ class EditList {
 
   enum class AddResult : uint8_t { kAdded, kFull, kNoSlash };
 
-  // Adds an edit of argument, which for kRename is split at its last '/'
+  // Adds an edit of argument, which for a rename is split at its last '/'
   // into ENTRY and the new name. Returns kFull when the edit does not fit,
   // kNoSlash for a rename with no '/'. Requires argument to outlive the
   // list.
-  AddResult Add(EditKind kind, const char* argument);
+  AddResult Add(EditAction action, const char* argument);
 
   // Forgets every edit, for another command line.
   void Clear() {
@@ -112,49 +120,8 @@ struct EditRequest {
   const Selection* selection = nullptr;
 };
 
-// What an edit does to an entry.
-enum class EditAction : uint8_t {
-  kPut,     // its file goes back: action says where
-  kAdd,     // a new entry for a file
-  kDelete,  // the entry goes
-  kRename,  // the entry gets a new name
-};
-
 // Where a put's data goes.
 enum class Destination : uint8_t { kNone, kInPlace, kExtended, kMoved, kAdded };
-
-// Why an edit cannot be made. Any refusal means nothing is written.
-enum class Refusal : uint8_t {
-  kNone,
-  kCannotRead,      // the file cannot be looked at or read: reason says why
-  kNotRegular,      // a folder, device or pipe
-  kEmpty,           // an entry is never emptied by a put
-  kTooLarge,        // more than kMaxPutFileSize bytes
-  kIsImage,         // the file is one of the images
-  kNoRoom,          // no free run long enough: longest_run, shared_with
-  kNameNotCp932,    // a new name with no code page 932 spelling
-  kNameEmpty,       // an empty new name
-  kNameTooLong,     // more than 9 bytes in code page 932
-  kNameSpace,       // a space would end the name
-  kNameControl,     // a control character
-  kNameDotFirst,    // d88extract refuses names beginning with '.'
-  kNameChanges,     // d88extract would write it under another name
-  kNameTaken,       // another entry gives the same file: other says which
-  kFileTaken,       // --add: an entry already writes this file
-  kNoFreeEntry,     // --add: no entry was unused before the run
-  kEntryEmpty,      // ENTRY is empty
-  kEntryNotFound,   // no entry in use has the name
-  kEntryNoNumber,   // "#N" beyond the last entry
-  kEntryUnused,     // "#N" of an unused entry
-  kEntryAmbiguous,  // a rename's name that several entries have: count
-  kDeletedToo,      // a rename of an entry that the run deletes
-  kRenamedTwice,    // a second rename of one entry
-  kOtherSpelling,   // the entry's file is absent by this locale's name but
-                    // there, differing from the entry, by the name another
-                    // locale gives it (host_name): other is its Spelling
-  kCatalogueInRun,  // the catalogue bytes it changes lie in the run of an
-                    // entry that would then read otherwise: other says which
-};
 
 // One change of the plan, or one refusal.
 struct PlannedEdit {
@@ -169,8 +136,8 @@ struct PlannedEdit {
   int64_t file_size;    // bytes of a put's or add's file
   int32_t sectors;      // its sectors: the entry's new size byte
   uint64_t digest;      // of its bytes padded to whole sectors (DigestOf)
-  int32_t longest_run;  // for kNoRoom: the longest free run, in sectors
-  int32_t other;        // kNoRoom: the entry sharing its run, or
+  int32_t longest_run;  // for kNoRoom*: the longest free run, in sectors
+  int32_t other;        // a put: the entry sharing its run, or
                         // PlaceSet::kCatalogue; kNameTaken: the entry of
                         // the same file; kEntryAmbiguous: how many;
                         // kOtherSpelling: the Spelling; otherwise

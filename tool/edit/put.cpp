@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "port/file.h"
 #include "port/text.h"
@@ -450,137 +451,77 @@ bool Put::EnterFolder() {
 }
 
 void Put::SayRefusal(const PlannedEdit& edit) {
-  const Messages& messages = *messages_;
+  if (edit.refusal == Refusal::kNone) return;
   CatalogueEntry old;
   DecodeCatalogueEntry(edit.old_bytes, &old);
-  const MessageArg entry_name = MessageArg::Name(old.name);
-  // What the refused edit would have done, said in the message.
-  const MessageId doing =
-      edit.action == EditAction::kAdd      ? MessageId::kCannotAdd
-      : edit.action == EditAction::kDelete ? MessageId::kCannotDelete
-      : edit.action == EditAction::kPut    ? MessageId::kCannotPut
-                                           : MessageId::kCannotRename;
-  const MessageArg what = MessageArg::Message(doing);
-  // The name a name refusal is about, "''" when empty: the file of a put or
-  // add, a rename's new name, of which it says what the entry was called.
-  const char* named =
-      edit.action == EditAction::kRename ? edit.argument : edit.host_name;
-  const MessageArg name =
-      named[0] == '\0' ? MessageArg::Text("''") : MessageArg::User(named);
-  const MessageArg new_name = MessageArg::Message(
-      edit.action == EditAction::kRename ? MessageId::kCannotRenameTo : doing);
-  const MessageArg entry = MessageArg::User(edit.argument);
   CatalogueEntry other;
   if (edit.other >= 0 && edit.other < kCatalogueEntryCount) {
     DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, edit.other), &other);
   } else {
     DecodeCatalogueEntry(edit.old_bytes, &other);
   }
-  switch (edit.refusal) {
-    case Refusal::kNone:
-      return;
-    case Refusal::kCannotRead:
-      messages.Say(MessageId::kPutCannotRead,
-                   {name, MessageArg::Reason(edit.reason)});
-      return;
-    case Refusal::kNotRegular:
-      messages.Say(MessageId::kPutNotRegular, {name});
-      return;
-    case Refusal::kEmpty:
-      messages.Say(MessageId::kPutEmpty, {name});
-      return;
-    case Refusal::kTooLarge:
-      messages.Say(MessageId::kPutTooLarge,
-                   {name, MessageArg::Number(edit.file_size),
-                    MessageArg::Number(kMaxPutFileSize)});
-      return;
-    case Refusal::kIsImage:
-      messages.Say(MessageId::kPutIsImage, {name});
-      return;
-    case Refusal::kNoRoom: {
-      const MessageArg size = MessageArg::Number(edit.file_size);
-      const MessageArg longest =
-          MessageArg::Number(int64_t{edit.longest_run} * kFileSectorSize);
-      if (edit.other == PlaceSet::kCatalogue) {
-        messages.Say(MessageId::kPutNoRoomCatalogue, {name, size, longest});
-      } else if (edit.other >= 0) {
-        messages.Say(MessageId::kPutNoRoomShared,
-                     {name, size, longest, MessageArg::Number(edit.other),
-                      MessageArg::Name(other.name)});
-      } else {
-        messages.Say(MessageId::kPutNoRoom, {name, size, longest});
-      }
-      return;
+  const MessageId refused =
+      edit.action == EditAction::kAdd      ? MessageId::kCannotAdd
+      : edit.action == EditAction::kDelete ? MessageId::kCannotDelete
+      : edit.action == EditAction::kPut    ? MessageId::kCannotPut
+                                           : MessageId::kCannotRename;
+  // The file of a put or add, or a rename's new name, of which the message
+  // says what the entry was called.
+  const char* named =
+      edit.action == EditAction::kRename ? edit.argument : edit.host_name;
+  const MessageArg file =
+      named[0] == '\0' ? MessageArg::Text("''") : MessageArg::User(named);
+  const auto fill = [&](RefusalFiller filler) {
+    switch (filler) {
+      case RefusalFiller::kEnd:
+        break;
+      case RefusalFiller::kFile:
+        return file;
+      case RefusalFiller::kReason:
+        return MessageArg::Reason(edit.reason);
+      case RefusalFiller::kFileSize:
+        return MessageArg::Number(edit.file_size);
+      case RefusalFiller::kMaxFileSize:
+        return MessageArg::Number(kMaxPutFileSize);
+      case RefusalFiller::kLongestRun:
+        return MessageArg::Number(int64_t{edit.longest_run} * kFileSectorSize);
+      case RefusalFiller::kRefused:
+        return MessageArg::Message(refused);
+      case RefusalFiller::kRefusedName:
+        return MessageArg::Message(edit.action == EditAction::kRename
+                                       ? MessageId::kCannotRenameTo
+                                       : refused);
+      case RefusalFiller::kEntryName:
+        return MessageArg::Name(old.name);
+      case RefusalFiller::kEntry:
+        return MessageArg::User(edit.argument);
+      case RefusalFiller::kLastEntry:
+        return MessageArg::Number(kCatalogueEntryCount - 1);
+      case RefusalFiller::kIndex:
+        return MessageArg::Number(edit.index);
+      case RefusalFiller::kOther:
+        return MessageArg::Number(edit.other);
+      case RefusalFiller::kOtherName:
+        return MessageArg::Name(other.name);
+      case RefusalFiller::kLocale:
+        return LocaleOf(static_cast<Spelling>(edit.other));
+      case RefusalFiller::kSubject:
+        return edit.action == EditAction::kPut ? file
+                                               : MessageArg::Name(old.name);
     }
-    case Refusal::kNameNotCp932:
-      messages.Say(MessageId::kNameNotCp932, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameEmpty:
-      messages.Say(MessageId::kNameEmpty, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameTooLong:
-      messages.Say(MessageId::kNameTooLong, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameSpace:
-      messages.Say(MessageId::kNameSpace, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameControl:
-      messages.Say(MessageId::kNameControl, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameDotFirst:
-      messages.Say(MessageId::kNameDotFirst, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameChanges:
-      messages.Say(MessageId::kNameChanges, {name, new_name, entry_name});
-      return;
-    case Refusal::kNameTaken:
-      messages.Say(MessageId::kNameTaken,
-                   {name, new_name, entry_name, MessageArg::Number(edit.other),
-                    MessageArg::Name(other.name)});
-      return;
-    case Refusal::kFileTaken:
-      messages.Say(MessageId::kAddTaken, {name});
-      return;
-    case Refusal::kNoFreeEntry:
-      messages.Say(MessageId::kAddNoEntry, {name});
-      return;
-    case Refusal::kEntryEmpty:
-      messages.Say(MessageId::kEntryEmpty, {what});
-      return;
-    case Refusal::kEntryNotFound:
-      messages.Say(MessageId::kEntryNotFound, {entry, what});
-      return;
-    case Refusal::kEntryNoNumber:
-      messages.Say(MessageId::kEntryNoNumber,
-                   {entry, what, MessageArg::Number(kCatalogueEntryCount - 1)});
-      return;
-    case Refusal::kEntryUnused:
-      messages.Say(MessageId::kEntryUnused, {entry, what});
-      return;
-    case Refusal::kEntryAmbiguous:
-      messages.Say(MessageId::kEntryAmbiguous,
-                   {entry, what, MessageArg::Number(edit.other)});
-      return;
-    case Refusal::kDeletedToo:
-      messages.Say(MessageId::kEntryDeletedToo,
-                   {entry_name, what, MessageArg::Number(edit.index)});
-      return;
-    case Refusal::kRenamedTwice:
-      messages.Say(MessageId::kEntryRenamedTwice,
-                   {entry_name, what, MessageArg::Number(edit.index)});
-      return;
-    case Refusal::kOtherSpelling:
-      messages.Say(
-          MessageId::kPutOtherSpelling,
-          {name, entry_name, LocaleOf(static_cast<Spelling>(edit.other))});
-      return;
-    case Refusal::kCatalogueInRun:
-      messages.Say(
-          MessageId::kCatalogueInRun,
-          {edit.action == EditAction::kPut ? name : entry_name, what,
-           MessageArg::Number(edit.other), MessageArg::Name(other.name)});
-      return;
+    return MessageArg::Text("");
+  };
+  const RefusalMessage& message = MessageOf(edit.refusal);
+  const MessageArg args[kMaxRefusalFillers] = {
+      fill(message.fillers[0]), fill(message.fillers[1]),
+      fill(message.fillers[2]), fill(message.fillers[3]),
+      fill(message.fillers[4])};
+  size_t count = 0;
+  while (count < std::size(message.fillers) &&
+         message.fillers[count] != RefusalFiller::kEnd) {
+    ++count;
   }
+  messages_->Say(message.id, args, count);
 }
 
 // One line per change: the entry's listing line as d88extract now writes

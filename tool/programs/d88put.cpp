@@ -58,11 +58,11 @@ d88::Taken TakeOption(int option, const char* value, d88::PutOptions* options,
     case kAddOption:
     case kDeleteOption:
     case kRenameOption: {
-      const d88::EditKind kind = option == kAddOption ? d88::EditKind::kAdd
-                                 : option == kDeleteOption
-                                     ? d88::EditKind::kDelete
-                                     : d88::EditKind::kRename;
-      const d88::EditList::AddResult added = edits.Add(kind, value);
+      const d88::EditAction action =
+          option == kAddOption      ? d88::EditAction::kAdd
+          : option == kDeleteOption ? d88::EditAction::kDelete
+                                    : d88::EditAction::kRename;
+      const d88::EditList::AddResult added = edits.Add(action, value);
       if (added == d88::EditList::AddResult::kNoSlash) {
         messages.Say(d88::MessageId::kRenameNoSlash,
                      {d88::MessageArg::User(value)});
