@@ -48,6 +48,21 @@ constexpr int32_t kMediaTypeOffset = 0x1B;
 constexpr int32_t kDiskSizeOffset = 0x1C;
 constexpr int32_t kTrackTableOffset = 0x20;
 
+// The kinds of disk a header's media type byte names, each with the tracks
+// of a blank disk of its kind: 0 where no blank disk of it is made. The
+// first kind made blank is the default.
+struct MediaKind {
+  const char* name;
+  uint8_t type;
+  int32_t blank_tracks;
+};
+
+inline constexpr MediaKind kMediaKinds[] = {
+    {"2D", 0x00, 80},
+    {"2DD", 0x10, 160},
+    {"2HD", 0x20, 0},
+};
+
 // Byte positions inside a sector record header.
 constexpr int32_t kSectorCountOffset = 0x04;
 constexpr int32_t kDataLengthOffset = 0x0E;

@@ -72,7 +72,11 @@ _d88new() {
   fi
   case $prev in
     --media)
-      COMPREPLY=($(compgen -W '2D 2DD' -- "${cur#=}"))
+      # The media d88new makes, as its help names them: "2D (...) or ...".
+      local media
+      media=$(LC_ALL=C "${COMP_WORDS[0]}" --help 2>/dev/null |
+        sed -n 's/^ *--media=MEDIA  //p' | grep -o '[^ ]* (' | tr -d ' (')
+      COMPREPLY=($(compgen -W "$media" -- "${cur#=}"))
       return
       ;;
     --tracks | --name)

@@ -45,7 +45,7 @@ Bytes Written(const BlankDisk& disk, int* pieces = nullptr) {
   return bytes;
 }
 
-BlankDisk Disk(const BlankMedia& media, int32_t tracks, bool catalogue,
+BlankDisk Disk(const MediaKind& media, int32_t tracks, bool catalogue,
                const std::string& name = "") {
   BlankDisk disk;
   disk.media_type = media.type;
@@ -62,26 +62,22 @@ Bytes Built(const BlankDisk& disk, const std::string& name) {
 }
 
 TEST(BlankImageTest, MediaByName) {
-  EXPECT_EQ(FindBlankMedia("2D"), &kBlankMedia2D);
-  EXPECT_EQ(FindBlankMedia("2DD"), &kBlankMedia2DD);
+  EXPECT_EQ(&DefaultBlankMedia(), FindBlankMedia("2D"));
+  // A kind no blank disk is made of is refused as a name never heard of.
   for (const char* name : {"", "2d", "2HD", "2DD ", "1D"}) {
     EXPECT_EQ(FindBlankMedia(name), nullptr) << name;
   }
-  EXPECT_EQ(kBlankMedia2D.type, 0x00);
-  EXPECT_EQ(kBlankMedia2D.tracks, 80);
-  EXPECT_EQ(kBlankMedia2DD.type, 0x10);
-  EXPECT_EQ(kBlankMedia2DD.tracks, 160);
 }
 
 TEST(BlankImageTest, EveryMediaAndTrackCount) {
   const struct {
-    const BlankMedia& media;
+    const MediaKind& media;
     int32_t tracks;
   } cases[] = {
-      {kBlankMedia2D, 80},
-      {kBlankMedia2DD, 160},
-      {kBlankMedia2D, kMinBlankTracks},
-      {kBlankMedia2DD, kMaxBlankTracks},
+      {*FindBlankMedia("2D"), 80},
+      {*FindBlankMedia("2DD"), 160},
+      {*FindBlankMedia("2D"), kMinBlankTracks},
+      {*FindBlankMedia("2DD"), kMaxBlankTracks},
   };
   for (const auto& c : cases) {
     for (const bool catalogue : {true, false}) {
@@ -131,7 +127,7 @@ TEST(BlankImageTest, TheNameFillsTheFirstSixteenBytes) {
   for (const std::string& name :
        {std::string("WORK"), japanese, std::string("ABCDEFGHIJKLMNOP")}) {
     SCOPED_TRACE(name);
-    const BlankDisk disk = Disk(kBlankMedia2D, 3, true, name);
+    const BlankDisk disk = Disk(DefaultBlankMedia(), 3, true, name);
     const Bytes bytes = Written(disk);
     Bytes field(16, 0);
     std::copy(name.begin(), name.end(), field.begin());
@@ -148,7 +144,7 @@ TEST(BlankImageTest, ASinkThatFailsStopsTheWrite) {
   for (const int failing : {1, 2, 4}) {
     int calls = 0;
     const port::Status status = writer.Write(
-        Disk(kBlankMedia2D, 3, false), [&](const uint8_t*, int32_t) {
+        Disk(DefaultBlankMedia(), 3, false), [&](const uint8_t*, int32_t) {
           return ++calls == failing
                      ? port::Status::FromErrno(port::Operation::kWrite, ENOSPC)
                      : port::Status();

@@ -204,6 +204,9 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
       return {"d88put"};
     case MessageId::kNewUsage:
     case MessageId::kNewBadMedia:
+    case MessageId::kMediaOr:
+    case MessageId::kMediaDefault:
+    case MessageId::kMediaTracks:
     case MessageId::kNewBadTracks:
     case MessageId::kNewBadName:
     case MessageId::kNewNameTooLong:

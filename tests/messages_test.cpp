@@ -375,11 +375,25 @@ TEST(HelpTest, EveryProgramHasItsHelpInEveryLanguage) {
       const std::string text = help;
       EXPECT_EQ(text.back(), '\n');
       EXPECT_EQ(text.find("\n\n\n"), std::string::npos);
+      // Written as it is but for the media d88new lists.
+      std::string expected = text;
+      const size_t media = expected.find("%1");
+      if (media != std::string::npos) {
+        expected.replace(media, 2,
+                         language == Language::kJapanese
+                             // 2D (既定、80 トラック) か 2DD (160 トラック)
+                             ? "2D (\x8A\xF9\x92\xE8\x81\x41"
+                               "80 \x83\x67\x83\x89\x83\x62\x83\x4E) "
+                               "\x82\xA9 2DD (160 \x83\x67\x83\x89"
+                               "\x83\x62\x83\x4E)"
+                             : "2D (the default, 80 tracks) or 2DD "
+                               "(160 tracks)");
+      }
       EXPECT_EQ(d88test::WrittenText([&](std::FILE* file) {
                   TextOut out(file);
-                  WriteHelp(program, language, &out);
+                  Messages(&out, language, program).WriteHelp(program, &out);
                 }),
-                text);
+                expected);
     }
   }
   EXPECT_EQ(HelpText("d88nothing", Language::kEnglish), nullptr);

@@ -87,7 +87,7 @@ void Program::ReportBadOption(const char* arg) {
   messages.Say(id, {MessageArg::User(arg)});
 }
 
-void Program::WriteHelp() { d88::WriteHelp(name, messages.language(), &out); }
+void Program::WriteHelp() { messages.WriteHelp(name, &out); }
 
 int Program::AnswerHelpOrVersion(bool help) {
   if (help) {

@@ -3,17 +3,25 @@
 #include "tool/edit/blank_image.h"
 
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 #include "port/check.h"
 
 namespace d88 {
 
-const BlankMedia* FindBlankMedia(const char* name) {
-  for (const BlankMedia* media : {&kBlankMedia2D, &kBlankMedia2DD}) {
-    if (std::strcmp(name, media->name) == 0) return media;
+const MediaKind* FindBlankMedia(const char* name) {
+  for (const MediaKind& media : kMediaKinds) {
+    if (media.blank_tracks > 0 && std::strcmp(name, media.name) == 0) {
+      return &media;
+    }
   }
   return nullptr;
+}
+
+const MediaKind& DefaultBlankMedia() {
+  const MediaKind* media = std::begin(kMediaKinds);
+  while (media->blank_tracks == 0) ++media;
+  return *media;
 }
 
 void BlankDiskWriter::FillHeader(const BlankDisk& disk) {

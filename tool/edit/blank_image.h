@@ -35,19 +35,12 @@ constexpr int32_t kBlankTrackSize = kBlankSectorCount * kBlankRecordSize;
 constexpr int32_t kMinBlankTracks = 3;
 constexpr int32_t kMaxBlankTracks = kTrackCount;
 
-// A kind of disk d88new makes: its name on the command line, its media type
-// byte and how many tracks it has unless told otherwise.
-struct BlankMedia {
-  const char* name;
-  uint8_t type;
-  int32_t tracks;
-};
+// The kind of disk called name (as written) that blank disks are made of;
+// null for any other.
+const MediaKind* FindBlankMedia(const char* name);
 
-inline constexpr BlankMedia kBlankMedia2D = {"2D", 0x00, 80};
-inline constexpr BlankMedia kBlankMedia2DD = {"2DD", 0x10, 160};
-
-// The media called name ("2D" or "2DD", as written); null for any other.
-const BlankMedia* FindBlankMedia(const char* name);
+// The kind a blank disk is made of unless another is asked for.
+const MediaKind& DefaultBlankMedia();
 
 // What sets one blank disk apart from another.
 struct BlankDisk {

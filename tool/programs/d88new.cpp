@@ -47,15 +47,16 @@ bool ParseTracks(const char* text, int32_t* tracks) {
 int main(int argc, char** argv) {
   d88::Program program(&argc, &argv, "d88new", kCommandLine);
   d88::NewOptions options;
-  const d88::BlankMedia* media = &d88::kBlankMedia2D;
+  const d88::MediaKind* media = &d88::DefaultBlankMedia();
   int32_t tracks = 0;  // 0: the media's own count
   const bool read = program.ReadCommandLine([&](int option, const char* value) {
     switch (option) {
       case kMediaOption:
         media = d88::FindBlankMedia(value);
         if (media != nullptr) break;
-        program.messages.Say(d88::MessageId::kNewBadMedia,
-                             {d88::MessageArg::User(value)});
+        program.messages.Say(
+            d88::MessageId::kNewBadMedia,
+            {d88::MessageArg::User(value), d88::MessageArg::BlankMedia(false)});
         return d88::Taken::kWrongUsage;
       case kTracksOption:
         if (ParseTracks(value, &tracks)) break;
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   });
   if (!read) return program.exit_status();
   options.media_type = media->type;
-  options.tracks = tracks != 0 ? tracks : media->tracks;
+  options.tracks = tracks != 0 ? tracks : media->blank_tracks;
   options.images = program.operands();
   options.image_count = program.operand_count();
   return d88::RunNew(options, &program);

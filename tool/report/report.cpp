@@ -173,16 +173,10 @@ const char* SizeProblemText(SizeProblem problem) {
 }
 
 const char* MediaTypeName(int32_t media_type) {
-  switch (media_type) {
-    case 0x00:
-      return "2D";
-    case 0x10:
-      return "2DD";
-    case 0x20:
-      return "2HD";
-    default:
-      return "unknown";
+  for (const MediaKind& media : kMediaKinds) {
+    if (media.type == media_type) return media.name;
   }
+  return "unknown";
 }
 
 void DescribeVerdict(const EntryReport& in_use, char* text, int32_t size) {

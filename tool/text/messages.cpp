@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "d88/format.h"
 #include "port/check.h"
 #include "port/text.h"
 #include "tool/text/message_tables.h"
@@ -245,16 +246,17 @@ const char* HelpText(const char* program, Language language) {
   return message_tables::Help(program, HelpColumn(language)).cp932;
 }
 
-void WriteHelp(const char* program, Language language, TextOut* out) {
-  const int32_t column = HelpColumn(language);
-  const message_tables::Text help = message_tables::Help(program, column);
+void Messages::WriteHelp(const char* program, TextOut* out) const {
+  const message_tables::Text help =
+      message_tables::Help(program, HelpColumn(language_));
   D88_CHECK(help.cp932 != nullptr);
-  if (column == 0) {
-    out->Ascii(help.cp932);  // English is ASCII, written as it is
-  } else {
-    out->Spelled(help.cp932, std::strlen(help.cp932), help.utf8,
-                 std::strlen(help.utf8));
-  }
+  // A help's one placeholder lists the media a new image is made of, in the
+  // help's own language: English in the C locale.
+  const Messages words(
+      out_, language_ == Language::kCLocale ? Language::kEnglish : language_,
+      program_);
+  const MessageArg media = MessageArg::BlankMedia(true);
+  words.WriteForm(out, help.cp932, help.utf8, &media, 1, false);
 }
 
 MessageArg MessageArg::Operation(const port::Status& status) {
@@ -268,8 +270,7 @@ void Messages::WriteArg(TextOut* out, const MessageArg& arg,
   switch (arg.kind_) {
     case MessageArg::Kind::kMessage:
       D88_CHECK(!nested);
-      WriteForm(out, MessageForm(arg.message_, language_),
-                MessageFormUtf8(arg.message_, language_), args, count, true);
+      WriteNested(out, arg.message_, args, count);
       return;
     case MessageArg::Kind::kCp932:
       out->Cp932(arg.text_, TextOut::Controls::kKept);
@@ -293,11 +294,26 @@ void Messages::WriteArg(TextOut* out, const MessageArg& arg,
     case MessageArg::Kind::kReason:
       WriteReason(out, arg.status_);
       return;
+    case MessageArg::Kind::kBlankMedia: {
+      bool first = true;
+      for (const MediaKind& media : kMediaKinds) {
+        if (media.blank_tracks == 0) continue;
+        if (!first) WriteNested(out, MessageId::kMediaOr, nullptr, 0);
+        out->Ascii(media.name);
+        if (arg.number_ != 0) {
+          const MessageArg tracks = MessageArg::Number(media.blank_tracks);
+          WriteNested(
+              out, first ? MessageId::kMediaDefault : MessageId::kMediaTracks,
+              &tracks, 1);
+        }
+        first = false;
+      }
+      return;
+    }
     case MessageArg::Kind::kFailure: {
       const MessageId operation = OperationMessage(arg.status_.operation());
       if (operation != MessageId::kCount) {
-        WriteForm(out, MessageForm(operation, language_),
-                  MessageFormUtf8(operation, language_), nullptr, 0, true);
+        WriteNested(out, operation, nullptr, 0);
         out->Ascii(": ");
       }
       WriteReason(out, arg.status_);
@@ -309,12 +325,17 @@ void Messages::WriteArg(TextOut* out, const MessageArg& arg,
 void Messages::WriteReason(TextOut* out, const port::Status& status) const {
   if (status.source() == port::Status::Source::kOwn) {
     const MessageId id = OwnReasonMessage(status.code());
-    WriteForm(out, MessageForm(id, language_), MessageFormUtf8(id, language_),
-              nullptr, 0, true);
+    WriteNested(out, id, nullptr, 0);
     return;
   }
   char reason[256];
   out->User(port::DescribeReason(status, reason, sizeof reason));
+}
+
+void Messages::WriteNested(TextOut* out, MessageId id, const MessageArg* args,
+                           size_t count) const {
+  WriteForm(out, MessageForm(id, language_), MessageFormUtf8(id, language_),
+            args, count, true);
 }
 
 void Messages::WriteForm(TextOut* out, const char* cp932, const char* utf8,

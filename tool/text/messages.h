@@ -171,6 +171,9 @@ enum class MessageId : uint8_t {
   // d88new
   kNewUsage,        // wrong usage
   kNewBadMedia,     // --media names no media d88new makes
+  kMediaOr,         // between two kinds of media, inside another text
+  kMediaDefault,    // after the default media's name in the help: %1 tracks
+  kMediaTracks,     // after another media's name in the help: %1 tracks
   kNewBadTracks,    // --tracks is no count from 3 to 164
   kNewBadName,      // --name has no code page 932 spelling
   kNewNameTooLong,  // --name is longer than a disk name
@@ -275,10 +278,6 @@ const char* MessageFormUtf8(MessageId id, Language language);
 // Shift_JIS. Null for a program with no help.
 const char* HelpText(const char* program, Language language);
 
-// Writes the help of program in language to out, each character as the
-// stream spells it. Requires a program that has help.
-void WriteHelp(const char* program, Language language, TextOut* out);
-
 // One argument of a message, and how it is written.
 class MessageArg {
  public:
@@ -322,6 +321,13 @@ class MessageArg {
     arg.status_ = status;
     return arg;
   }
+  // The kinds of disk a blank image is made of, the default first: "2D or
+  // 2DD"; described, with the tracks of each, as the help says them.
+  static MessageArg BlankMedia(bool described) {
+    MessageArg arg(Kind::kBlankMedia, nullptr);
+    arg.number_ = described ? 1 : 0;
+    return arg;
+  }
 
  private:
   friend class Messages;
@@ -334,6 +340,7 @@ class MessageArg {
     kReason,
     kFailure,
     kMessage,
+    kBlankMedia,
   };
   MessageArg(Kind kind, const char* text) : kind_(kind), text_(text) {}
 
@@ -422,6 +429,10 @@ class Messages {
   }
   void Say(MessageId id, const MessageArg* args, size_t count) const;
 
+  // Writes the help of program to out, each character as the stream spells
+  // it. Requires a program that has help.
+  void WriteHelp(const char* program, TextOut* out) const;
+
  private:
   friend class MessageLog;
   // Writes a form, given in both its spellings (code page 932 and UTF-8,
@@ -434,6 +445,9 @@ class Messages {
                 size_t count, bool nested) const;
   // Writes the words for why status failed.
   void WriteReason(TextOut* out, const port::Status& status) const;
+  // Writes the form of id, a part of another text, filled with args.
+  void WriteNested(TextOut* out, MessageId id, const MessageArg* args,
+                   size_t count) const;
 
   TextOut* out_;
   Language language_;
