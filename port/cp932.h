@@ -3,9 +3,10 @@
 // Code page 932 as the project's own table spells it: the table
 // port/cp932_table.inc, kept in the tree, so that it reads and spells alike
 // whatever host builds or runs it. Every host spells the names it is given
-// with it (port/text.h's SpellCp932); the WebAssembly build, whose C library
-// has no code page 932, also reads names with it; the build spells the
-// messages' code page 932 bytes with it (tool/make_messages.cpp).
+// with it (port/text.h's SpellCp932); POSIX hosts, and the WebAssembly
+// build, whose C library has no code page 932, also read names with it; the
+// build spells the messages' code page 932 bytes with it
+// (tool/text/make_messages.cpp).
 
 #ifndef PORT_CP932_H_
 #define PORT_CP932_H_

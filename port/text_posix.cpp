@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "port/cp932.h"
 #include "port/text.h"
 
 namespace port {
@@ -17,12 +18,6 @@ namespace port {
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-// The converter from code page 932 to UTF-32, opened on first use.
-iconv_t FromCp932() {
-  static const iconv_t converter = iconv_open("UTF-32LE", "CP932");
-  return converter;
-}
 
 // The converter from UTF-32 to the locale's code set, opened by SetUpText
 // where text is converted. Converting in two steps tells a byte that does not
@@ -102,7 +97,7 @@ void SetUpText() {
   }
   // The code set decides, not the locale's name: C.UTF-8 is UTF-8.
   const char* code_set = nl_langinfo(CODESET);
-  if (!IsAsciiCodeSet(code_set) && FromCp932() != kNoConverter) {
+  if (!IsAsciiCodeSet(code_set)) {
     to_locale = iconv_open(code_set, "UTF-32LE");
     from_locale = iconv_open("UTF-32LE", code_set);
   }
@@ -128,38 +123,10 @@ bool NamesDependOnLocale() { return true; }
 
 bool ConvertsText() { return to_locale != kNoConverter; }
 
+// The table is made from the C library's own code page 932 and checked
+// against it, so that every POSIX host reads names as glibc does.
 int32_t DecodeCp932(const uint8_t* text, int32_t size, uint32_t* code_point) {
-  *code_point = 0xFFFD;
-  const uint8_t first = text[0];
-  // The C library rejects these, and Windows maps them to a control and to
-  // private-use characters: as undecodable, every host agrees.
-  if (first == 0x80 || first == 0xA0 || first >= 0xFD) return 1;
-  // The single bytes below 0x80 are ASCII in code page 932 (0x5C is '\\',
-  // 0x7E is '~'), whatever converter the host has.
-  if (first < 0x80) {
-    *code_point = first;
-    return 1;
-  }
-  const iconv_t from_cp932 = FromCp932();
-  if (from_cp932 == kNoConverter) return 1;
-  // One character at most fits the output: a single byte stops with E2BIG
-  // before the next, a pair converts whole, a bad or lone lead byte (EILSEQ,
-  // or EINVAL at the end) converts nothing.
-  const size_t offered = size >= 2 ? 2 : 1;
-  char* in = const_cast<char*>(reinterpret_cast<const char*>(text));
-  size_t in_left = offered;
-  uint8_t utf32[4];
-  char* out = reinterpret_cast<char*>(utf32);
-  size_t out_left = sizeof utf32;
-  iconv(from_cp932, nullptr, nullptr, nullptr, nullptr);
-  iconv(from_cp932, &in, &in_left, &out, &out_left);
-  const size_t used = offered - in_left;
-  if (used == 0 || out_left != 0) return 1;
-  *code_point = static_cast<uint32_t>(utf32[0]) |
-                static_cast<uint32_t>(utf32[1]) << 8 |
-                static_cast<uint32_t>(utf32[2]) << 16 |
-                static_cast<uint32_t>(utf32[3]) << 24;
-  return static_cast<int32_t>(used);
+  return DecodeCp932ByTable(text, size, code_point);
 }
 
 size_t SpellText(const uint32_t* code_points, int32_t count, char* out,
