@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 
-// The everyday command line against the built d88extract: the language of
-// its messages, files that are no image, choosing entries, the test,
-// to-stdout, keep and quiet modes, and files that one run must not lose or
-// plant.
+// The everyday command line against the built programs: --help and
+// --version, the language of their messages, files that are no image, choosing
+// entries, the test, to-stdout, keep and quiet modes, and files that one run
+// must not lose or plant.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,6 +73,39 @@ TEST(LanguageE2eTest, TheFirstSetVariableNamesTheLanguage) {
       EXPECT_EQ(run.err, japanese);
     }
   }
+}
+
+// --help, anywhere on the command line, and --version answer on standard
+// output and touch nothing: no image is needed or opened.
+TEST(ProgramsE2eTest, HelpAndVersion) {
+  const struct {
+    std::string program;
+    std::string usage;  // the line the help opens with
+  } programs[] = {
+      {"d88extract", "Usage: d88extract [OPTION]... IMAGE...\n"},
+      {"d88info", "Usage: d88info [--tracks] [--json] IMAGE...\n"},
+      {"d88put", "Usage: d88put [OPTION]... IMAGE...\n"},
+      {"d88new", "Usage: d88new [OPTION]... IMAGE [IMAGE_B]\n"},
+  };
+  TempDir dir;
+  for (const auto& p : programs) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"x.d88", "-h"}, {"--version"}}) {
+      SCOPED_TRACE(p.program + " " + args.back());
+      const RunResult run = RunTool(p.program, args, dir.path());
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      if (args.back() == "--version") {
+        EXPECT_EQ(run.out, Lines(p.program + " 1.0.0\n"));
+        continue;
+      }
+      EXPECT_EQ(run.out.rfind(Lines(p.usage), 0), 0u) << run.out;
+      for (const char* option : {"--help", "--version"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+      }
+    }
+  }
+  EXPECT_TRUE(ListDir(dir.path()).empty());
 }
 
 // Wrong usage in English: what was wrong on a line of its own, then the line

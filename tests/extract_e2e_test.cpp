@@ -581,21 +581,6 @@ TEST_F(ExtractTest, AFifoIsReadAsAnImage) {
   EXPECT_EQ(names, (std::vector<std::string>{"ON.A", "ON.B"}));
 }
 
-TEST_F(ExtractTest, HelpAndVersion) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"x.d88", "-h"}}) {
-    const RunResult run = RunTool("d88extract", args, work_);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind("Usage: d88extract [OPTION]... IMAGE...", 0), 0u);
-    for (const char* option : {"--directory", "--help", "--version"})
-      EXPECT_NE(run.out.find(option), std::string::npos) << option;
-  }
-  const RunResult run = RunTool("d88extract", {"--version"}, work_);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, Lines("d88extract 1.0.0\n"));
-}
-
 TEST_F(ExtractTest, ExtractsIntoAnotherFolder) {
   const ThreeDisks d;
   ASSERT_TRUE(WriteBytes(ws_.root() + "/image.d88", Concat({d.a, d.b})));

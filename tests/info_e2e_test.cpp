@@ -137,22 +137,6 @@ TEST_F(InfoTest, TracksListRecordsInWalkOrder) {
   EXPECT_NE(run.out.find("tracks of disk 1"), std::string::npos);
 }
 
-TEST_F(InfoTest, HelpGoesToStandardOutput) {
-  for (const char* help : {"--help", "-h"}) {
-    const RunResult run = RunTool("d88info", {"x.d88", help}, work_);
-    EXPECT_EQ(run.status, 0) << help;
-    EXPECT_EQ(run.out.rfind("Usage: d88info", 0), 0u) << help;
-    EXPECT_EQ(run.err, "") << help;
-  }
-}
-
-TEST_F(InfoTest, VersionGoesToStandardOutput) {
-  const RunResult run = RunTool("d88info", {"--version"}, work_);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, Lines("d88info 1.0.0\n"));
-  EXPECT_EQ(run.err, "");
-}
-
 TEST_F(InfoTest, WrongUsageSaysHowToUse) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                {"--bogus", "x"},

@@ -117,16 +117,6 @@ TEST_F(NewTest, WrongUsageWritesNothing) {
   }
 }
 
-TEST_F(NewTest, HelpAndVersion) {
-  RunResult run = New({"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, Lines("d88new 1.0.0\n"));
-  run = New({"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: d88new [OPTION]... IMAGE [IMAGE_B]", 0), 0u);
-  EXPECT_TRUE(Files().empty());
-}
-
 TEST_F(NewTest, NamesInEachLocale) {
   const bool windows = GetToolSetup().windows;
   const std::string test_cp932 = "\x83\x65\x83\x58\x83\x67";  // テスト
