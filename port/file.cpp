@@ -10,6 +10,14 @@
 
 namespace port {
 
+const char* LastName(const char* path) {
+  const char* name = path;
+  for (const char* at = path; *at != '\0'; ++at) {
+    if (IsPathSeparator(*at)) name = at + 1;
+  }
+  return name;
+}
+
 Status File::ReadAt(int64_t offset, uint8_t* dest, int32_t size,
                     int32_t* got) const {
   *got = 0;

@@ -240,6 +240,10 @@ Status MakeFolder(const char* path);
 // '/' and the backslash on Windows.
 bool IsPathSeparator(char c);
 
+// The name path ends in, after its last separator: "" for a path that ends
+// in one.
+const char* LastName(const char* path);
+
 // Host: the separator ResolvePath puts between folders, and so the one to
 // join a name to a path it made: '/', or the backslash on Windows, whose
 // long paths take no other.

@@ -499,11 +499,12 @@ TEST_F(SpellingTest, AFileUnderItsShiftJisBytesIsNotLeftOut) {
 }
 
 TEST_F(SpellingTest, ThisLocalesNameWinsAndTheOtherIsSaid) {
-  // Unchanged under the other name: nothing to say.
+  // Unchanged under the other name: nothing to write, and no more to say.
   ASSERT_TRUE(WriteBytes(work_ + "/" + kDataUtf8, FileContents(1, 4, 1, 2)));
   RunResult run = Put("C", true);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.rfind("d88put: nothing to write: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   // Both names, their bytes differing: this locale's is put.
   ASSERT_TRUE(WriteBytes(work_ + "/" + kData, Bytes(100, 'c')));
   run = Put("C", true);

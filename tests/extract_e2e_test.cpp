@@ -599,14 +599,21 @@ TEST_F(ExtractTest, ExtractsIntoAnotherFolder) {
     EXPECT_TRUE(ListDir(work_ + "/other").empty());
     EXPECT_EQ(Files(), (std::vector<std::string>{"other", "out"}));
   }
-  const RunResult run =
-      RunTool("d88extract", {"-C", "missing", "../image.d88"}, work_);
+  // A missing folder is made, as unzip -d makes it; a test writes nothing
+  // and makes none, and a folder whose parent is missing is not made.
+  RunResult run =
+      RunTool("d88extract", {"-t", "-C", "new", "../image.d88"}, work_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind(Cp932("d88extract: new に展開できません: "), 0), 0u)
+      << run.err;
+  run = RunTool("d88extract", {"-C", "no/such", "../image.d88"}, work_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind(Cp932("d88extract: missing に展開できません: "), 0),
-            0u)
-      << run.err;
   EXPECT_EQ(Files(), (std::vector<std::string>{"other", "out"}));
+  run = RunTool("d88extract", {"-C", "new", "../image.d88"}, work_);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(ListDir(work_ + "/new"),
+            (std::vector<std::string>{"ON.A", "ON.B"}));
 }
 
 // --- Output that cannot be written ------------------------------------------

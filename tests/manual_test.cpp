@@ -165,6 +165,7 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kAddTaken:
     case MessageId::kAddNoEntry:
     case MessageId::kPutNothingWritten:
+    case MessageId::kPutNothingToWrite:
     case MessageId::kPutCannotCopy:
     case MessageId::kPutChangedMeanwhile:
     case MessageId::kPutCheckFailed:

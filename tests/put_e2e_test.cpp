@@ -421,6 +421,10 @@ TEST_F(PutTest, MessagesInTheCLocaleAreJapanese) {
        "d88put: オプション --help=1 は値をとりません.\n"
        "Usage: d88put [OPTION]... IMAGE...\n"
        "詳しくは 'd88put --help' を実行してください.\n"},
+      {{"-C", "work", "--exclude=SAME", "image.d88"},
+       0,
+       "d88put: 書き込むものはありません: work にはエントリと異なるファイルが"
+       "ありません.\n"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunTool("d88put", c.args, dir_.path());
@@ -612,16 +616,51 @@ TEST_F(PutTest, UnchangedFolderWritesNothing) {
   // Files no entry names are left alone.
   Edit("OTHER", Edited(100, 1));
   const int64_t modified = ModificationTime(dir_.File("image.d88"));
-  const RunResult run = Put();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  // Said, naming the folder, as a forgotten -C would be; nothing with -q.
+  const std::string notice =
+      "d88put: nothing to write: no file in work differs from its entry\n";
+  for (const auto& [args, err] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, notice}, {{"-n"}, notice}, {{"-q"}, ""}}) {
+    const RunResult run = Put(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Lines(err));
+  }
   ExpectImagesUnchanged();
   EXPECT_EQ(ModificationTime(dir_.File("image.d88")), modified);
+  // -o always writes its file, and has nothing to say.
+  const RunResult copied = Put({"-o", "copy.d88"});
+  EXPECT_EQ(copied.status, 0);
+  EXPECT_EQ(copied.err, "");
+  EXPECT_EQ(ReadBytes(dir_.File("copy.d88")), before_["image.d88"]);
   // An absent file changes nothing either.
   ASSERT_EQ(unlink((work_ + "/SAME").c_str()), 0);
   EXPECT_EQ(Put().status, 0);
   ExpectImagesUnchanged();
+}
+
+// --add takes a path, counted from -C's folder; the entry is named as the
+// file, by the rules of every new name.
+TEST_F(PutTest, AddTakesAPath) {
+  Start({Disks().Image()});
+  ASSERT_EQ(mkdir((work_ + "/sub").c_str(), 0755), 0);
+  Edit("sub/NEW.TXT", Edited(100, 1));
+  Edit("sub/TENLETTERS", Edited(100, 2));
+  const RunResult refused = Put({"--add=sub/TENLETTERS", "--add=sub/"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            Lines("d88put: sub/TENLETTERS: cannot add: the name is longer "
+                  "than 9 bytes in Shift_JIS\n"
+                  "d88put: sub/: cannot add: the name is empty\n"
+                  "d88put: 2 edit(s) refused; nothing written\n"));
+  ExpectImagesUnchanged();
+  const RunResult run = Put({"-q", "--add=sub/NEW.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  Folder expected = extracted_;
+  expected["NEW.TXT"] = Padded(Edited(100, 1));
+  EXPECT_EQ(ExtractAgain(), expected);
 }
 
 TEST_F(PutTest, GivenUpSectorsAreEmptied) {
@@ -1136,7 +1175,9 @@ TEST_F(PutTest, NewNamesFollowTheRulesOfAdd) {
       // In the C locale a name is its bytes, which must be code page 932
       // text: a lone lead byte, a byte no character begins with.
       {"ABCDEFGH\x83", "the name has no Shift_JIS spelling"},
-      {"AB\xFD" "C", "the name has no Shift_JIS spelling"},
+      {"AB\xFD"
+       "C",
+       "the name has no Shift_JIS spelling"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ bool EditCommit::LoadFile(int32_t edit) {
   int32_t got = 0;
   port::FileInfo info;
   const port::Status status =
-      ReadHostFile(put.host_name, file_data_, sizeof file_data_, &got, &info);
+      ReadHostFile(put.file(), file_data_, sizeof file_data_, &got, &info);
   const int32_t padded = put.sectors * kFileSectorSize;
   bool same = status.ok() && got == put.file_size;
   if (same) {
@@ -41,7 +41,7 @@ bool EditCommit::LoadFile(int32_t edit) {
   if (!same) {
     loaded_ = -1;
     messages_->Say(MessageId::kPutChangedMeanwhile,
-                   {MessageArg::User(put.host_name)});
+                   {MessageArg::User(put.file())});
     return false;
   }
   loaded_ = edit;
@@ -55,13 +55,13 @@ bool EditCommit::StillAsRead(int32_t edit) {
   const PlannedEdit& put = plan_->edit(edit);
   const port::FileInfo& read = read_as_[edit];
   port::FileInfo now;
-  if (port::GetFileInfo(put.host_name, &now).ok() &&
+  if (port::GetFileInfo(put.file(), &now).ok() &&
       now.identity == read.identity && now.size == read.size &&
       now.change_stamp == read.change_stamp) {
     return true;
   }
   messages_->Say(MessageId::kPutChangedMeanwhile,
-                 {MessageArg::User(put.host_name)});
+                 {MessageArg::User(put.file())});
   return false;
 }
 

@@ -36,15 +36,6 @@ void FolderOf(const char* path, char* folder) {
   folder[length] = '\0';
 }
 
-// The name path ends in, after its folder.
-const char* LastName(const char* path) {
-  const char* name = path;
-  for (const char* at = path; *at != '\0'; ++at) {
-    if (port::IsPathSeparator(*at)) name = at + 1;
-  }
-  return name;
-}
-
 // The steps of one run, each saying what went wrong. Holds a copy of each
 // file and what puts them in place, about 0.5 MB: give it static storage.
 class ImageMaker {
@@ -190,7 +181,8 @@ bool ImageMaker::SameFile() {
   FolderOf(targets_[1], folders_[1]);
   return port::GetFileIdentity(folders_[0], &first).ok() &&
          port::GetFileIdentity(folders_[1], &second).ok() && first == second &&
-         port::SameHostName(LastName(targets_[0]), LastName(targets_[1]));
+         port::SameHostName(port::LastName(targets_[0]),
+                            port::LastName(targets_[1]));
 }
 
 bool ImageMaker::WriteFiles() {

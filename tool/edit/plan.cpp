@@ -441,14 +441,15 @@ void EditPlan::ComparePuts(D88Image* image, const EditRequest& request) {
   }
 }
 
-void EditPlan::CheckAddedFile(const char* name, const EditRequest& request) {
-  PlannedEdit* edit = NewEdit(EditAction::kAdd, -1, name);
-  std::snprintf(edit->host_name, sizeof edit->host_name, "%s", name);
+void EditPlan::CheckAddedFile(const char* path, const EditRequest& request) {
+  PlannedEdit* edit = NewEdit(EditAction::kAdd, -1, path);
+  // The entry is named as the file is, whatever folder it is read from.
+  const char* name = port::LastName(path);
   char cp932[kCatalogueNameSize + 1];
   edit->refusal = CheckNewName(name, cp932);
   if (edit->refusal != Refusal::kNone) return;
   port::FileInfo info;
-  edit->reason = port::GetFileInfo(name, &info);
+  edit->reason = port::GetFileInfo(path, &info);
   if (!edit->reason.ok()) {
     edit->reason = edit->reason.As(port::Operation::kOpen);
     edit->refusal = Refusal::kCannotRead;
@@ -477,7 +478,7 @@ void EditPlan::CheckAddedFile(const char* name, const EditRequest& request) {
       return;
     }
   }
-  if (!ReadFileOf(edit, name, file_buffer_)) return;
+  if (!ReadFileOf(edit, path, file_buffer_)) return;
   TakeDigest(edit);
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     EntryState& state = entries_[i];

@@ -129,7 +129,7 @@ struct PlannedEdit {
   int32_t index;         // the entry, 0 to 117; -1 when none is known
   const char* argument;  // the ENTRY, new name or file as given; null for a
                          // put
-  char host_name[port::kMaxHostFileName];  // a put's or add's folder file
+  char host_name[port::kMaxHostFileName];  // a put's folder file
   Destination destination;
   Refusal refusal;
   port::Status reason;  // for kCannotRead
@@ -145,6 +145,12 @@ struct PlannedEdit {
   uint8_t old_bytes[kCatalogueEntrySize];
   uint8_t new_bytes[kCatalogueEntrySize];
   int32_t made;  // how many edits the plan made before this one
+
+  // The file a put or add reads: a put's folder file, or the path given to
+  // --add.
+  const char* file() const {
+    return action == EditAction::kAdd ? argument : host_name;
+  }
 };
 
 // An entry whose file the folder holds both by this locale's name and by
@@ -230,7 +236,7 @@ class EditPlan {
   void CheckAdds(const EditRequest& request);
   PlannedEdit* CompareFile(D88Image* image, int32_t index,
                            const EditRequest& request);
-  void CheckAddedFile(const char* name, const EditRequest& request);
+  void CheckAddedFile(const char* path, const EditRequest& request);
   // Sets edit's digest from its file in file_buffer_.
   void TakeDigest(PlannedEdit* edit);
   void Place(D88Image* image, PlannedEdit* edit);

@@ -39,10 +39,7 @@ port::Status ResolveOutput(const char* path, char* resolved, size_t size) {
   port::Status status = port::ResolvePath(path, resolved, size);
   if (status.ok() || !port::IsNotFound(status)) return status;
   // A new file: its folder must exist, and the name goes on it.
-  const char* name = path;
-  for (const char* c = path; *c != '\0'; ++c) {
-    if (port::IsPathSeparator(*c)) name = c + 1;
-  }
+  const char* name = port::LastName(path);
   char folder[port::kMaxPath];
   const size_t folder_size = static_cast<size_t>(name - path);
   if (folder_size >= sizeof folder) {
@@ -468,7 +465,7 @@ void Put::SayRefusal(const PlannedEdit& edit) {
   // The file of a put or add, or a rename's new name, of which the message
   // says what the entry was called.
   const char* named =
-      edit.action == EditAction::kRename ? edit.argument : edit.host_name;
+      edit.action == EditAction::kRename ? edit.argument : edit.file();
   const MessageArg file =
       named[0] == '\0' ? MessageArg::Text("''") : MessageArg::User(named);
   const auto fill = [&](RefusalFiller filler) {
@@ -530,7 +527,7 @@ void Put::SayRefusal(const PlannedEdit& edit) {
 // SEC:01". A dry run also shows each refused edit, ending in "refused".
 // With --json, the report says it all instead.
 void Put::WriteLines() {
-  if (options_->json) return;
+  if (options_->json || options_->quiet) return;
   for (int32_t e = 0; e < plan_.edit_count(); ++e) {
     const PlannedEdit& edit = plan_.edit(e);
     if (edit.refusal != Refusal::kNone && !options_->dry_run) continue;
@@ -542,7 +539,7 @@ void Put::WriteLines() {
       if (edit.index >= 0 && edit.action != EditAction::kAdd) {
         WriteListingFields(out_, old);
       } else {
-        out_->User(edit.action == EditAction::kAdd ? edit.host_name
+        out_->User(edit.action == EditAction::kAdd ? edit.file()
                                                    : edit.argument);
         out_->Ascii(edit.action == EditAction::kAdd ? "  (new entry)"
                                                     : "  (no entry)");
@@ -662,7 +659,11 @@ PutOutcome Put::Carry() {
   for (int32_t i = 0; i < file_count_; ++i) {
     if (!targets_[i].in_place) writes_elsewhere = true;
   }
-  if (options.dry_run || (plan_.edit_count() == 0 && !writes_elsewhere)) {
+  if (plan_.edit_count() == 0 && !writes_elsewhere) {
+    SayNothingToWrite();
+    return PutOutcome::kDone;
+  }
+  if (options.dry_run) {
     WriteLines();
     return PutOutcome::kDone;
   }
@@ -677,6 +678,20 @@ PutOutcome Put::Carry() {
   written_ = true;
   WriteLines();
   return PutOutcome::kDone;
+}
+
+// A run that writes nothing and was asked for no edit says so, naming the
+// folder: a forgotten -C looks like this. The JSON report says it itself.
+void Put::SayNothingToWrite() {
+  if (options_->json || options_->quiet) return;
+  char current[port::kMaxPath];
+  const char* folder = options_->folder;
+  if (folder == nullptr) {
+    folder =
+        port::ResolvePath(".", current, sizeof current).ok() ? current : ".";
+  }
+  out_->Flush();
+  messages_->Say(MessageId::kPutNothingToWrite, {MessageArg::User(folder)});
 }
 
 int RunPut(const PutOptions& options, Program* program) {

@@ -35,6 +35,8 @@ struct PutOptions {
   int32_t output_count = 0;
   bool backup = false;                // keep each file replaced as NAME~
   bool dry_run = false;               // plan and say so, change nothing
+  bool quiet = false;                 // no lines, and no notice that
+                                      // nothing is to be written
   bool ignore_write_protect = false;  // write disks marked write-protected
   // Write the report of the run as one JSON document (tool/edit/put_report.h)
   // instead of the lines; requires the messages to keep a MessageLog.
@@ -90,6 +92,7 @@ class Put {
   PutOutcome CheckAndCarry();
   PutOutcome Carry();
   void SayRefusal(const PlannedEdit& edit);
+  void SayNothingToWrite();
   void WriteLines();
   void LetGoOfFiles();
 

@@ -174,9 +174,7 @@ constexpr EditField kEditFields[] = {
      [](const EditFacts& f, JsonWriter* json) {
        const PlannedEdit& edit = *f.edit;
        const char* given =
-           edit.action == EditAction::kPut || edit.action == EditAction::kAdd
-               ? edit.host_name
-               : edit.argument;
+           edit.action == EditAction::kPut ? edit.host_name : edit.argument;
        if (given == nullptr) {
          json->Null();
        } else {

@@ -90,7 +90,13 @@ bool Extraction::EnterFolder() {
     folder_ = made_folder_;
   }
   if (folder_ == nullptr) return true;
-  const port::Status entered = port::ChangeFolder(folder_);
+  port::Status entered = port::ChangeFolder(folder_);
+  // A folder to write into that is not there yet is made, as unzip -d
+  // makes it; one whose parent is missing is not.
+  if (port::IsNotFound(entered) && options_->mode == Mode::kExtract &&
+      port::MakeFolder(folder_).ok()) {
+    entered = port::ChangeFolder(folder_);
+  }
   if (entered.ok()) return true;
   messages.Say(MessageId::kCannotEnterFolder,
                {MessageArg::User(folder_), MessageArg::Reason(entered)});

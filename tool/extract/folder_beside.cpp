@@ -13,10 +13,8 @@ namespace d88 {
 bool FolderNameBeside(const char* image_path, int32_t number, char* folder,
                       size_t size) {
   const size_t length = std::strlen(image_path);
-  size_t name_start = length;
-  while (name_start > 0 && !port::IsPathSeparator(image_path[name_start - 1])) {
-    --name_start;
-  }
+  const size_t name_start =
+      static_cast<size_t>(port::LastName(image_path) - image_path);
   // The extension is what follows the name's last '.', unless that '.'
   // starts the name.
   size_t name_end = length;

@@ -24,6 +24,7 @@ enum Option {
   kOutputOption,
   kBackupOption,
   kJsonOption,
+  kQuietOption,
 };
 constexpr d88::OptionSpec kOptions[] = {
     {kDirectoryOption, "directory", 'C', true},
@@ -37,6 +38,7 @@ constexpr d88::OptionSpec kOptions[] = {
     {kOutputOption, "output", 'o', true},
     {kBackupOption, "backup", '\0', false},
     {kJsonOption, "json", '\0', false},
+    {kQuietOption, "quiet", 'q', false},
 };
 constexpr d88::CommandLineSpec kCommandLine = {
     kOptions, static_cast<int32_t>(std::size(kOptions)), 1, INT32_MAX,
@@ -94,6 +96,9 @@ d88::Taken TakeOption(int option, const char* value, d88::PutOptions* options,
       break;
     case kJsonOption:
       options->json = true;
+      break;
+    case kQuietOption:
+      options->quiet = true;
       break;
     default:  // kOnlyOption, kExcludeOption
       if (!d88::AddPattern(value, option == kExcludeOption, &selection,

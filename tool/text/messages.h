@@ -133,6 +133,7 @@ enum class MessageId : uint8_t {
   kAddTaken,             // --add: an entry already writes this file
   kAddNoEntry,           // --add: no entry is free
   kPutNothingWritten,    // files were refused
+  kPutNothingToWrite,    // no file differs from its entry, no edit asked for
   kPutCannotCopy,        // the new image cannot be written; the step and reason
   kPutChangedMeanwhile,  // a file changed while being put
   kPutCheckFailed,       // the new image does not read back as planned
