@@ -178,6 +178,32 @@ TEST(LanguageE2eTest, ALocaleThatCannotBeLoadedIsSaidOnce) {
   EXPECT_EQ(run.err, Cp932("ファイルをオープンできません.\n"));
 }
 
+// Without the locale, a name in a message is escaped rather than written as
+// Shift_JIS bytes a terminal of another code set would garble; the listing
+// keeps its bytes, and so does the C locale everywhere.
+TEST(LanguageE2eTest, NamesInMessagesAreEscapedWithoutTheLocale) {
+  if (Windows()) GTEST_SKIP() << "Windows loads no locale";
+  const std::string name = Cp932("テスト");  // 83 65 83 58 83 67
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({{name, 0, 9, 1, 1}}));
+  TempDir dir;
+  ASSERT_TRUE(WriteBytes(dir.File("image.d88"),
+                         Concat({a.Build(), DiskBuilder("B").Build()})));
+  const std::string listed = name + "     DISK:00 TRK:09 SEC:01 SIZE:400";
+  RunOptions options;
+  options.locale = "";
+  options.environment = {"LANG=en_ZZ.UTF-8"};
+  RunResult run = RunTool("d88extract", {"image.d88"}, dir.path(), options);
+  EXPECT_EQ(run.out.rfind(listed, 0), 0u);
+  EXPECT_NE(run.err.find("d88extract: \\x83\\x65\\x83\\x58\\x83\\x67: "),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find(name), std::string::npos) << run.err;
+  run = RunTool("d88extract", {"image.d88"}, dir.path());
+  EXPECT_EQ(run.out.rfind(listed, 0), 0u);
+  EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+}
+
 // Files that are no image get a warning first, in English only: the
 // Japanese output stays as it always was.
 TEST(NotAnImageTest, WhatAFileLooksLike) {

@@ -278,6 +278,10 @@ void Messages::WriteArg(TextOut* out, const MessageArg& arg,
     case MessageArg::Kind::kName:
       if (arg.text_[0] == '\0' && !IsJapanese(language_)) {
         out->Ascii("''");
+      } else if (port::UnloadedLocale() != nullptr) {
+        // The terminal's code set is unknown: raw Shift_JIS could show as
+        // anything there.
+        out->EscapedCp932(arg.text_);
       } else {
         out->Cp932(arg.text_, TextOut::Controls::kShownOnTerminal);
       }

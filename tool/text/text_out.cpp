@@ -114,6 +114,28 @@ void TextOut::Cp932(const char* text, size_t size, Controls controls) {
   }
 }
 
+void TextOut::EscapedCp932(const char* text) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  const size_t size = std::strlen(text);
+  for (size_t at = 0; at < size;) {
+    uint32_t code_point = 0;
+    const size_t used = static_cast<size_t>(port::DecodeCp932(
+        bytes + at, static_cast<int32_t>(size - at), &code_point));
+    // Both bytes of a double-byte character, though the second may look
+    // like ASCII.
+    for (size_t i = at; i < at + used; ++i) {
+      if (used == 1 && bytes[i] == '\\') {
+        Ascii("\\\\");
+      } else if (used == 1 && bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+        Put(text + i, 1);
+      } else {
+        Format("\\x%02X", static_cast<unsigned>(bytes[i]));
+      }
+    }
+    at += used;
+  }
+}
+
 void TextOut::Spelled(const char* cp932, size_t cp932_size, const char* utf8,
                       size_t utf8_size) {
   if (!kind_.converts) {

@@ -67,6 +67,12 @@ class TextOut {
   // Code page 932 text of size bytes, or up to its terminating zero.
   void Cp932(const char* text, size_t size, Controls controls);
   void Cp932(const char* text, Controls controls);
+  // Code page 932 text up to its terminating zero, for a stream whose code
+  // set is unknown: printable ASCII characters as they are, but the
+  // backslash as "\\", and every other byte, both of a double-byte
+  // character, as "\xHH", so that no byte reaches a terminal that could
+  // read it otherwise.
+  void EscapedCp932(const char* text);
 
   // Text the program holds in both spellings, of cp932_size and utf8_size
   // bytes: the UTF-8 one spelled for the host where the stream converts
