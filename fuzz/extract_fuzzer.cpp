@@ -116,16 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (opened && image->GetDiskCount() >= 2) {
     static d88::Extractor extractor;
     extractor.ExtractCatalogue(image, d88::ExtractionRequest(),
-                          {&listing, &messages});
+                               {&listing, &messages});
     CheckVerdictsAgainstFiles(image);
   }
   const char* report_paths[] = {paths[0].c_str(), paths.back().c_str()};
   static d88::ImageReport report;
   static d88::ReportBuilder builder;
-  builder.Build(
-      image, {report_paths, static_cast<int32_t>(paths.size()), true}, &report);
+  builder.Build(image, {report_paths, static_cast<int32_t>(paths.size()), true},
+                &report);
   static d88::TextReport text_report;
-  text_report.Write(report, image, &listing);
+  text_report.Write(report, image, d88::Language::kEnglish, &listing);
   if (opened) CheckJsonReport(report, image);
   std::fflush(stdout);
 

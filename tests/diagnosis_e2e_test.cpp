@@ -587,5 +587,48 @@ TEST_F(DiagnosisTest, JapaneseLocalesSpeakJapaneseAllTheWay) {
       << run.err;
 }
 
+// d88info's text report in a Japanese locale: its words Japanese, its
+// figures as in English; a verdict's reason too.
+TEST_F(DiagnosisTest, TheReportSpeaksJapaneseWithTheFiguresOfEnglish) {
+  RunOptions options;
+  if (!JapaneseLocale(&options)) {
+    GTEST_SKIP() << "no Japanese locale can be made here";
+  }
+  // データ's run is on a track Disk B lacks.
+  const std::vector<std::pair<std::string, Bytes>> images = {
+      {"a.d88", DiskA()},
+      {"b.d88", DiskBuilder("B").AddFileTrack(5, 1).Build()}};
+  const std::vector<std::string> args = {"../a.d88", "../b.d88"};
+  const RunResult japanese = Run("d88info", images, args, options);
+  const RunResult english = Run("d88info", {}, args, InEnglish());
+  EXPECT_EQ(japanese.status, english.status);
+  for (const char* words :
+       {"Disk A のカタログ (disk、trk、sec と size は 16 進",
+        "番号   名前       disk  trk  sec  size   判定\n", "  400    正常\n",
+        "読めない (トラックがありません)\n",
+        "118 エントリのうち 2 個が使用中、116 個が未使用\n"}) {
+    EXPECT_NE(japanese.out.find(Japanese(words)), std::string::npos)
+        << words << "\n"
+        << japanese.out;
+  }
+  // The rows of every table, up to their words, as in English; names apart,
+  // which each locale spells its own way.
+  const auto rows = [](const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& line : SplitLines(text)) {
+      const std::string row = line.substr(0, 38);
+      if (row.size() > 5 && row[0] == ' ' &&
+          row.find_first_of("0123456789") < 5 &&
+          std::all_of(row.begin(), row.end(),
+                      [](char c) { return (c & 0x80) == 0; })) {
+        found.push_back(row);
+      }
+    }
+    return found;
+  };
+  EXPECT_FALSE(rows(english.out).empty());
+  EXPECT_EQ(rows(japanese.out), rows(english.out));
+}
+
 }  // namespace
 }  // namespace d88test

@@ -1,10 +1,5 @@
 // SPDX-License-Identifier: MIT
 
-#include "tool/report/report.h"
-#include "tool/catalogue/track.h"
-#include "tool/report/json_report.h"
-#include "tool/report/text_report.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +10,10 @@
 
 #include "port/file.h"
 #include "tests/test_support.h"
+#include "tool/catalogue/track.h"
+#include "tool/report/json_report.h"
+#include "tool/report/report.h"
+#include "tool/report/text_report.h"
 
 namespace d88 {
 namespace {
@@ -61,7 +60,7 @@ class InfoTest : public ::testing::Test {
   std::string Text() {
     return d88test::WrittenText([&](std::FILE* file) {
       TextOut out(file);
-      text_report_->Write(*report_, image_.get(), &out);
+      text_report_->Write(*report_, image_.get(), Language::kEnglish, &out);
       EXPECT_TRUE(out.ok());
     });
   }

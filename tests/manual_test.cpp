@@ -13,8 +13,8 @@
 
 #include "port/text.h"
 #include "tests/test_support.h"
-#include "tool/text/messages.h"
 #include "tool/edit/put_report.h"
+#include "tool/text/messages.h"
 
 namespace d88test {
 namespace {
@@ -291,6 +291,52 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
       return {"d88extract"};
     case MessageId::kVerdictReplacesImage:
       return {"d88info"};
+    // The words of d88info's report, which its page shows by example
+    // rather than line by line.
+    case MessageId::kReportDisk:
+    case MessageId::kReportDisks:
+    case MessageId::kReportInFiles:
+    case MessageId::kReportDecimal:
+    case MessageId::kReportFilesHead:
+    case MessageId::kReportDisksHead:
+    case MessageId::kReportDisksFilesHead:
+    case MessageId::kReportHeaderUnreadable:
+    case MessageId::kReportDiskAgain:
+    case MessageId::kReportYes:
+    case MessageId::kReportNo:
+    case MessageId::kReportBelowHeader:
+    case MessageId::kReportPastEnd:
+    case MessageId::kReportSizeBelowHeader:
+    case MessageId::kReportSizePastEnd:
+    case MessageId::kReportCompressed:
+    case MessageId::kReportCatalogueNeeds:
+    case MessageId::kReportDiskAUnreadable:
+    case MessageId::kReportTrackAbsent:
+    case MessageId::kReportTrackNoRecord:
+    case MessageId::kReportTrackRecord:
+    case MessageId::kReportTrackRecords:
+    case MessageId::kReportTrackMoreRecords:
+    case MessageId::kReportNoCatalogue:
+    case MessageId::kReportCatalogueHead:
+    case MessageId::kReportFatDisk:
+    case MessageId::kReportCatalogueNotRead:
+    case MessageId::kReportCatalogueBytesRead:
+    case MessageId::kReportEntriesHead:
+    case MessageId::kReportEntriesCount:
+    case MessageId::kReportOk:
+    case MessageId::kReportNothing:
+    case MessageId::kReportRefusedName:
+    case MessageId::kReportPartial:
+    case MessageId::kReportRefused:
+    case MessageId::kReportReplacedBy:
+    case MessageId::kReportPartBytes:
+    case MessageId::kReportWhy:
+    case MessageId::kReportCollision:
+    case MessageId::kReportFreeHead:
+    case MessageId::kReportTracksHead:
+    case MessageId::kReportNoRecord:
+    case MessageId::kReportListingStops:
+      return {};
     case MessageId::kWindowDropImages:
     case MessageId::kWindowFilesAreIn:
     case MessageId::kWindowPressEnter:
@@ -354,7 +400,10 @@ TEST(ManualTest, EveryMessageIsInItsPageInEveryLanguage) {
   for (int i = 0; i < static_cast<int>(d88::MessageId::kCount); ++i) {
     const auto id = static_cast<d88::MessageId>(i);
     const std::vector<std::string> pages = PagesOf(id);
-    EXPECT_FALSE(pages.empty()) << "message " << i << " is in no page";
+    const bool report_words = id >= d88::MessageId::kReportDisk &&
+                              id <= d88::MessageId::kReportListingStops;
+    EXPECT_NE(pages.empty(), !report_words)
+        << "message " << i << " is in no page";
     for (const std::string& program : pages) {
       const std::string page =
           ReadText(std::string(D88_MANUAL_DIR) + "/" + program + ".1");

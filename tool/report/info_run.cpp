@@ -51,7 +51,12 @@ int Info::Run(const InfoOptions& options, Program* program) {
   if (options.json) {
     WriteJsonReport(report_, &image_, &program->out);
   } else {
-    text_.Write(report_, &image_, &program->out);
+    // Japanese where the messages are; English in the C locale, whose
+    // messages keep to what they always were.
+    const Language words = messages.language() == Language::kJapanese
+                               ? Language::kJapanese
+                               : Language::kEnglish;
+    text_.Write(report_, &image_, words, &program->out);
   }
   const bool written = program->FinishOutput();
   // The report says what track 1 of Disk A holds; where the catalogue seems

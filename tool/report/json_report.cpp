@@ -73,8 +73,12 @@ void WriteJsonNotImages(const ImageReport& report, JsonWriter* json) {
   for (int32_t i = 0; i < report.file_count; ++i) {
     const FileReport& file = report.files[i];
     if (file.kind == NotAnImage::kNone) continue;
+    // In English, as every text of the JSON report.
     char looks[160];
-    DescribeNonImage(file, looks, sizeof looks);
+    uint32_t scratch[TextOut::kScratchCodePoints];
+    TextOut kept(looks, sizeof looks - 1, scratch);
+    WriteNonImage(file, Messages(&kept, Language::kEnglish, "d88info"));
+    looks[kept.kept()] = '\0';
     json->BeginObject();
     json->Key("file");
     json->Int(i);

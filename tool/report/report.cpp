@@ -142,34 +142,78 @@ const char* VerdictWord(const EntryReport& in_use) {
   return plan.partial() ? "partial" : "ok";
 }
 
-const char* VerdictReason(const EntryReport& in_use) {
+namespace {
+
+// Why the verdict is what it is; kCount for "ok" and "replaced".
+MessageId VerdictReasonMessage(const EntryReport& in_use) {
   const ExtractionPlan& plan = in_use.plan;
   switch (plan.action) {
     case Action::kNone:
     case Action::kUnreadable:
-      return StopReason(plan.run);
+      return StopReasonMessage(plan.run);
     case Action::kRefuseName:
-      return NameProblemText(CheckFileName(in_use.entry.name));
+      return NameProblemMessage(CheckFileName(in_use.entry.name));
     case Action::kWrite:
       break;
   }
-  if (in_use.replaces_image) {
-    return MessageForm(MessageId::kVerdictReplacesImage, Language::kEnglish);
-  }
-  if (in_use.replaced_by >= 0) return nullptr;
-  return plan.partial() ? StopReason(plan.run) : nullptr;
+  if (in_use.replaces_image) return MessageId::kVerdictReplacesImage;
+  if (in_use.replaced_by >= 0 || !plan.partial()) return MessageId::kCount;
+  return StopReasonMessage(plan.run);
 }
 
-const char* SizeProblemText(SizeProblem problem) {
+}  // namespace
+
+const char* VerdictReason(const EntryReport& in_use) {
+  const MessageId reason = VerdictReasonMessage(in_use);
+  return reason == MessageId::kCount ? nullptr
+                                     : MessageForm(reason, Language::kEnglish);
+}
+
+void WriteVerdict(const EntryReport& in_use, const Messages& words) {
+  const ExtractionPlan& plan = in_use.plan;
+  const MessageId reason = VerdictReasonMessage(in_use);
+  const MessageArg why = MessageArg::Message(reason);
+  const MessageId word =
+      plan.action == Action::kRefuseName ? MessageId::kReportRefusedName
+      : plan.action != Action::kWrite    ? MessageId::kReportNothing
+      : plan.partial()                   ? MessageId::kReportPartial
+                                         : MessageId::kReportOk;
+  if (in_use.replaces_image) {
+    words.Write(MessageId::kReportRefused, {why});
+  } else if (in_use.replaced_by >= 0) {
+    words.Write(MessageId::kReportReplacedBy,
+                {MessageArg::Number(in_use.replaced_by)});
+  } else if (plan.partial()) {
+    words.Write(
+        MessageId::kReportPartBytes,
+        {MessageArg::Message(word), MessageArg::Number(plan.run.bytes_read),
+         MessageArg::Number(in_use.entry.length), why});
+  } else if (reason != MessageId::kCount) {
+    words.Write(MessageId::kReportWhy, {MessageArg::Message(word), why});
+  } else {
+    words.Write(word);
+  }
+  if (in_use.collision) {
+    words.Write(MessageId::kReportCollision,
+                {MessageArg::Number(in_use.replaces)});
+  }
+}
+
+MessageId SizeProblemMessage(SizeProblem problem) {
   switch (problem) {
     case SizeProblem::kNone:
       break;
     case SizeProblem::kBelowHeader:
-      return "smaller than a disk header";
+      return MessageId::kReportBelowHeader;
     case SizeProblem::kPastEnd:
-      return "past the end of the file";
+      return MessageId::kReportPastEnd;
   }
-  return "";
+  return MessageId::kCount;
+}
+
+const char* SizeProblemText(SizeProblem problem) {
+  const MessageId text = SizeProblemMessage(problem);
+  return text == MessageId::kCount ? "" : MessageForm(text, Language::kEnglish);
 }
 
 const char* MediaTypeName(int32_t media_type) {
@@ -179,57 +223,24 @@ const char* MediaTypeName(int32_t media_type) {
   return "unknown";
 }
 
-void DescribeVerdict(const EntryReport& in_use, char* text, int32_t size) {
-  const size_t room = static_cast<size_t>(size);
-  const ExtractionPlan& plan = in_use.plan;
-  const char* word = VerdictWord(in_use);
-  const char* reason = VerdictReason(in_use);
-  int written = 0;
-  if (in_use.replaces_image) {
-    written = std::snprintf(text, room, "refused: %s", reason);
-  } else if (in_use.replaced_by >= 0) {
-    written =
-        std::snprintf(text, room, "replaced by entry %d", in_use.replaced_by);
-  } else if (plan.partial()) {
-    written = std::snprintf(text, room, "%s %d/%d bytes (%s)", word,
-                            plan.run.bytes_read, in_use.entry.length, reason);
-  } else if (reason != nullptr) {
-    written = std::snprintf(text, room, "%s (%s)", word, reason);
-  } else {
-    written = std::snprintf(text, room, "%s", word);
-  }
-  if (in_use.collision && written > 0 && static_cast<size_t>(written) < room) {
-    std::snprintf(text + written, room - static_cast<size_t>(written),
-                  "; replaces the file of entry %d: both names give one file "
-                  "here",
-                  in_use.replaces);
-  }
-}
-
-void DescribeNonImage(const FileReport& file, char* text, int32_t size) {
-  const size_t room = static_cast<size_t>(size);
+bool WriteNonImage(const FileReport& file, const Messages& words) {
   char field[32];
   DescribeSizeField(file.first_size, field, sizeof field);
   switch (file.kind) {
     case NotAnImage::kNone:
-      text[0] = '\0';
-      return;
+      return false;
     case NotAnImage::kSizeBelowHeader:
-      std::snprintf(text, room,
-                    "not a D88 image: its first disk's size field, %s, is "
-                    "smaller than a disk header (%d bytes)",
-                    field, kDiskHeaderSize);
-      return;
+      words.Write(
+          MessageId::kReportSizeBelowHeader,
+          {MessageArg::Text(field), MessageArg::Number(kDiskHeaderSize)});
+      return true;
     case NotAnImage::kSizePastEnd:
-      std::snprintf(text, room,
-                    "not a D88 image: its first disk's size field, %s bytes, "
-                    "reaches past the end of the file",
-                    field);
-      return;
+      words.Write(MessageId::kReportSizePastEnd, {MessageArg::Text(field)});
+      return true;
     default:
-      std::snprintf(text, room, "%s data, not a D88 image (unpack it first)",
-                    CompressedDataName(file.kind));
-      return;
+      words.Write(MessageId::kReportCompressed,
+                  {MessageArg::Text(CompressedDataName(file.kind))});
+      return true;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "tool/edit/space.h"
 #include "tool/extract/extraction.h"
 #include "tool/image/image_files.h"
+#include "tool/text/messages.h"
 
 namespace d88 {
 
@@ -145,22 +146,24 @@ const char* VerdictWord(const EntryReport& in_use);
 // Why the verdict is what it is, in English; null for "ok" and "replaced".
 const char* VerdictReason(const EntryReport& in_use);
 
-// Writes into text (room for size bytes, at least 160) what the extraction
-// does with an entry: "ok", "partial N/M bytes (why)", "nothing (why)",
-// "refused name (why)", "refused: its file would replace an image being
-// read" or "replaced by entry N"; a file that replaces an earlier entry's
-// file of another name adds "; replaces the file of entry N: both names give
-// one file here".
-void DescribeVerdict(const EntryReport& entry, char* text, int32_t size);
+// Writes with words, in their language, what the extraction does with an
+// entry: "ok", "partial N/M bytes (why)", "nothing (why)", "refused name
+// (why)", "refused: its file would replace an image being read" or "replaced
+// by entry N"; a file that replaces an earlier entry's file of another name
+// adds "; replaces the file of entry N: both names give one file here".
+void WriteVerdict(const EntryReport& in_use, const Messages& words);
 
-// The words for a size field's problem; "" for none.
+// The words for a size field's problem; kCount for none.
+MessageId SizeProblemMessage(SizeProblem problem);
+
+// The same in English; "" for none.
 const char* SizeProblemText(SizeProblem problem);
 
-// Writes into text (room for size bytes, at least 128) what a file that
-// looks like file.kind is, e.g. "gzip data, not a D88 image (unpack it
-// first)" or "not a D88 image: its first disk's size field, 0xfc87b00d, is
-// smaller than a disk header (688 bytes)"; "" for kNone.
-void DescribeNonImage(const FileReport& file, char* text, int32_t size);
+// Writes with words what a file that looks like file.kind is, e.g. "gzip
+// data, not a D88 image (unpack it first)" or "not a D88 image: its first
+// disk's size field, 0xfc87b00d, is smaller than a disk header (688
+// bytes)". Returns false, having written nothing, for kNone.
+bool WriteNonImage(const FileReport& file, const Messages& words);
 
 }  // namespace d88
 

@@ -2,6 +2,8 @@
 
 #include "tool/report/text_report.h"
 
+#include <cstdio>
+
 #include "tool/catalogue/track.h"
 #include "tool/text/messages.h"
 
@@ -23,9 +25,8 @@ bool RepeatsPreviousDisk(const ImageReport& report, int32_t index) {
 
 void TextReport::WriteFreeSpace() {
   if (report_->disk_count < 2 || report_->disks[0].free_sectors < 0) return;
-  out_->Ascii(
-      "\nfree sectors (1024 bytes, all of one value, in no file's run)\n"
-      "disk  free  longest run\n");
+  words_->Write(MessageId::kReportFreeHead);
+  out_->Ascii("\n");
   for (int32_t i = 0; i < 2; ++i) {
     const DiskReport& disk = report_->disks[i];
     if (disk.free_sectors < 0) continue;
@@ -36,15 +37,16 @@ void TextReport::WriteFreeSpace() {
 
 void TextReport::WriteRecordRanges(const TrackRecord* records, int32_t count) {
   DescribeRecordRanges(records, count,
-                       MessageForm(MessageId::kBytesUnit, Language::kEnglish),
+                       MessageForm(MessageId::kBytesUnit, words_->language()),
                        ranges_, sizeof ranges_);
-  out_->Ascii(ranges_);
+  out_->Cp932(ranges_, TextOut::Controls::kKept);
 }
 
 void TextReport::WriteFiles() {
   const ReportRequest& request = report_->request;
   if (request.path_count > 1) {
-    out_->Ascii("file  path\n");
+    words_->Write(MessageId::kReportFilesHead);
+    out_->Ascii("\n");
     for (int32_t i = 0; i < request.path_count; ++i) {
       out_->Format("%4d  ", i);
       out_->User(request.paths[i]);
@@ -52,11 +54,11 @@ void TextReport::WriteFiles() {
     }
   }
   for (int32_t i = 0; i < report_->file_count; ++i) {
-    char looks[160];
-    DescribeNonImage(report_->files[i], looks, sizeof looks);
-    if (looks[0] == '\0') continue;
+    if (report_->files[i].kind == NotAnImage::kNone) continue;
     out_->User(request.paths[i]);
-    out_->Format(": %s\n", looks);
+    out_->Ascii(": ");
+    WriteNonImage(report_->files[i], *words_);
+    out_->Ascii("\n");
   }
 }
 
@@ -68,7 +70,9 @@ void TextReport::WriteDiskSize(const DiskReport& disk) {
   if (disk.size_problem == SizeProblem::kNone) {
     out_->Format("%-10s  ", size);
   } else {
-    out_->Format("%s (%s)  ", size, SizeProblemText(disk.size_problem));
+    out_->Format("%s (", size);
+    words_->Write(SizeProblemMessage(disk.size_problem));
+    out_->Ascii(")  ");
   }
 }
 
@@ -76,33 +80,44 @@ void TextReport::WriteDisks() {
   const ReportRequest& request = report_->request;
   const int32_t count = report_->disk_count;
   const bool several_files = request.path_count > 1;
-  out_->Format("%d disk%s", count, count == 1 ? "" : "s");
-  if (several_files) out_->Format(" in %d files", request.path_count);
-  out_->Ascii(count == 0 ? "\n" : " (offsets and sizes in decimal bytes)\n");
+  words_->Write(count == 1 ? MessageId::kReportDisk : MessageId::kReportDisks,
+                {MessageArg::Number(count)});
+  if (several_files) {
+    words_->Write(MessageId::kReportInFiles,
+                  {MessageArg::Number(request.path_count)});
+  }
+  if (count > 0) words_->Write(MessageId::kReportDecimal);
+  out_->Ascii("\n");
   WriteFiles();
   if (count == 0) return;
-  out_->Ascii(
-      several_files
-          ? "disk  file  offset      size        media      tracks  wp   name\n"
-          : "disk  offset      size        media      tracks  wp   name\n");
+  words_->Write(several_files ? MessageId::kReportDisksFilesHead
+                              : MessageId::kReportDisksHead);
+  out_->Ascii("\n");
   for (int32_t i = 0; i < count; ++i) {
     const DiskReport& disk = report_->disks[i];
     if (!disk.readable) {
-      out_->Format("%4d  (header cannot be read)\n", i);
+      out_->Format("%4d  ", i);
+      words_->Write(MessageId::kReportHeaderUnreadable);
+      out_->Ascii("\n");
       continue;
     }
     if (RepeatsPreviousDisk(*report_, i)) {
-      out_->Format("%4d  to disk %d: disk %d again (its size field is 0)\n", i,
-                   count - 1, i - 1);
+      out_->Format("%4d  ", i);
+      words_->Write(MessageId::kReportDiskAgain,
+                    {MessageArg::Number(count - 1), MessageArg::Number(i - 1)});
+      out_->Ascii("\n");
       break;
     }
     out_->Format("%4d  ", i);
     if (several_files) out_->Format("%4d  ", disk.file);
     out_->Format("%-10d  ", disk.offset);
     WriteDiskSize(disk);
-    out_->Format("0x%02x %-5s  %6d  %-3s  ", disk.media_type,
-                 MediaTypeName(disk.media_type), disk.track_count,
-                 disk.write_protected ? "yes" : "no");
+    out_->Format("0x%02x %-5s  %6d  ", disk.media_type,
+                 MediaTypeName(disk.media_type), disk.track_count);
+    // "yes" or "no", padded to the width of the heading's "wp ".
+    words_->Write(disk.write_protected ? MessageId::kReportYes
+                                       : MessageId::kReportNo);
+    out_->Ascii(disk.write_protected ? "  " : "   ");
     out_->Cp932(disk.name, TextOut::Controls::kShownEverywhere);
     out_->Ascii("\n");
   }
@@ -110,74 +125,85 @@ void TextReport::WriteDisks() {
 
 // What track 1 of Disk A holds, and what the catalogue needs there.
 void TextReport::WriteCatalogueTrack(const TrackReport& track) {
-  out_->Format(
-      "  it needs sectors R01 and R02 of track %02x (C00 H01) with size code "
-      "N%x, %d bytes each\n",
-      kCatalogueTrack, kFileSizeCode, kFileSectorSize);
+  char number[8];
+  std::snprintf(number, sizeof number, "%02x", kCatalogueTrack);
+  const MessageArg track_number = MessageArg::Text(number);
+  char size_code[8];
+  std::snprintf(size_code, sizeof size_code, "%x", kFileSizeCode);
+  words_->Write(MessageId::kReportCatalogueNeeds,
+                {track_number, MessageArg::Text(size_code),
+                 MessageArg::Number(kFileSectorSize)});
+  out_->Ascii("\n");
   if (!track.disk_readable) {
-    out_->Ascii("  Disk A cannot be read\n");
+    words_->Write(MessageId::kReportDiskAUnreadable);
   } else if (!track.present) {
-    out_->Format("  track %02x is absent\n", kCatalogueTrack);
+    words_->Write(MessageId::kReportTrackAbsent, {track_number});
   } else if (track.count == 0) {
-    out_->Format("  track %02x holds no record that can be read\n",
-                 kCatalogueTrack);
+    words_->Write(MessageId::kReportTrackNoRecord, {track_number});
   } else {
-    out_->Format("  track %02x holds %s%d record%s:", kCatalogueTrack,
-                 track.more ? "more than " : "", track.count,
-                 track.count == 1 && !track.more ? "" : "s");
+    words_->Write(track.more         ? MessageId::kReportTrackMoreRecords
+                  : track.count == 1 ? MessageId::kReportTrackRecord
+                                     : MessageId::kReportTrackRecords,
+                  {track_number, MessageArg::Number(track.count)});
     WriteRecordRanges(track.records, track.count);
-    out_->Ascii("\n");
   }
+  out_->Ascii("\n");
 }
 
 void TextReport::WriteCatalogue() {
   if (!report_->has_catalogue) {
-    out_->Ascii("\nno catalogue: extraction needs Disk A and Disk B\n");
+    out_->Ascii("\n");
+    words_->Write(MessageId::kReportNoCatalogue);
+    out_->Ascii("\n");
     return;
   }
-  out_->Ascii(
-      "\ncatalogue of Disk A (disk, trk, sec and size in hex, size in bytes; "
-      "other numbers decimal)\n");
+  out_->Ascii("\n");
+  words_->Write(MessageId::kReportCatalogueHead);
+  out_->Ascii("\n");
   if (report_->check.ms_dos) {
-    out_->Ascii(
-        "  Disk A is an MS-DOS (FAT) disk: its first sector holds a BIOS "
-        "parameter block\n");
+    words_->Write(MessageId::kReportFatDisk);
+    out_->Ascii("\n");
   }
   const RunOutcome& read = report_->catalogue;
   if (read.end != RunEnd::kComplete) {
+    const MessageArg why = MessageArg::Message(StopReasonMessage(read));
     if (read.bytes_read == 0) {
-      out_->Format("  not read (%s)\n", StopReason(read));
+      words_->Write(MessageId::kReportCatalogueNotRead, {why});
     } else {
-      out_->Format("  %d of %d bytes read (%s)\n", read.bytes_read,
-                   kCatalogueSize, StopReason(read));
+      words_->Write(MessageId::kReportCatalogueBytesRead,
+                    {MessageArg::Number(read.bytes_read),
+                     MessageArg::Number(kCatalogueSize), why});
     }
+    out_->Ascii("\n");
     WriteCatalogueTrack(report_->catalogue_track);
   }
-  out_->Ascii("entry  name       disk  trk  sec  size   verdict\n");
+  words_->Write(MessageId::kReportEntriesHead);
+  out_->Ascii("\n");
   for (int32_t i = 0; i < report_->entry_count; ++i) {
     const EntryReport& in_use = report_->entries[i];
     const CatalogueEntry& entry = in_use.entry;
-    char verdict[160];
-    DescribeVerdict(in_use, verdict, sizeof verdict);
     out_->Format("%5d  ", in_use.index);
     out_->PaddedName(entry.name, kCatalogueNameSize,
                      TextOut::Controls::kShownEverywhere);
     out_->Format(
-        "  %02x    %02x   %02x   %-5x  %s\n", static_cast<unsigned>(entry.disk),
+        "  %02x    %02x   %02x   %-5x  ", static_cast<unsigned>(entry.disk),
         static_cast<unsigned>(entry.track), static_cast<unsigned>(entry.sector),
-        static_cast<unsigned>(entry.length), verdict);
+        static_cast<unsigned>(entry.length));
+    WriteVerdict(in_use, *words_);
+    out_->Ascii("\n");
   }
-  out_->Format("%d of %d entries in use, %d unused\n", report_->entry_count,
-               kCatalogueEntryCount,
-               kCatalogueEntryCount - report_->entry_count);
+  words_->Write(
+      MessageId::kReportEntriesCount,
+      {MessageArg::Number(report_->entry_count),
+       MessageArg::Number(kCatalogueEntryCount),
+       MessageArg::Number(kCatalogueEntryCount - report_->entry_count)});
+  out_->Ascii("\n");
 }
 
 void TextReport::WriteTracks(D88Image* image) {
   for (int32_t i = 0; i < report_->disk_count; ++i) {
-    out_->Format(
-        "\ntracks of disk %d (track and C H R N in hex, data lengths in "
-        "decimal bytes)\n",
-        i);
+    words_->Write(MessageId::kReportTracksHead, {MessageArg::Number(i)});
+    out_->Ascii("\n");
     TrackRecords records(image, report_->disks[i].index);
     while (records.Next()) {
       out_->Format("%5.2x:", static_cast<unsigned>(records.track()));
@@ -185,17 +211,19 @@ void TextReport::WriteTracks(D88Image* image) {
         listed_[k] = records.record(k);
       }
       WriteRecordRanges(listed_, records.count());
-      if (records.count() == 0) out_->Ascii("  (no record can be read)");
-      if (records.more()) out_->Ascii("  (listing stops here)");
+      if (records.count() == 0) words_->Write(MessageId::kReportNoRecord);
+      if (records.more()) words_->Write(MessageId::kReportListingStops);
       out_->Ascii("\n");
     }
   }
 }
 
 void TextReport::Write(const ImageReport& report, D88Image* image,
-                       TextOut* out) {
+                       Language language, TextOut* out) {
   report_ = &report;
   out_ = out;
+  const Messages words(out, language, "d88info");
+  words_ = &words;
   WriteDisks();
   WriteCatalogue();
   WriteFreeSpace();

@@ -10,6 +10,7 @@
 #include "d88/d88image.h"
 #include "tool/catalogue/track.h"
 #include "tool/report/report.h"
+#include "tool/text/messages.h"
 #include "tool/text/text_out.h"
 
 namespace d88 {
@@ -26,8 +27,10 @@ class TextReport {
   // disk (a run of disks that repeat one header as one line), then the
   // catalogue entries in use with their verdicts; with request.tracks, also
   // one line per present track listing its records, read from image.
-  // Requires image to be the one report was built from.
-  void Write(const ImageReport& report, D88Image* image, TextOut* out);
+  // Its words are in language, its figures as in English. Requires image to
+  // be the one report was built from.
+  void Write(const ImageReport& report, D88Image* image, Language language,
+             TextOut* out);
 
  private:
   void WriteFiles();
@@ -43,6 +46,7 @@ class TextReport {
 
   const ImageReport* report_ = nullptr;
   TextOut* out_ = nullptr;
+  const Messages* words_ = nullptr;  // for the run of Write
   char ranges_[kRecordRangesRoom];
   TrackRecord listed_[kMaxListedRecords];
 };

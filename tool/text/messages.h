@@ -257,6 +257,50 @@ enum class MessageId : uint8_t {
   kCheckOtherEntry,
   // --- d88info's verdicts that are also messages
   kVerdictReplacesImage,
+  // --- d88info's text report, in the report's language
+  kReportDisk,
+  kReportDisks,
+  kReportInFiles,
+  kReportDecimal,
+  kReportFilesHead,
+  kReportDisksHead,
+  kReportDisksFilesHead,
+  kReportHeaderUnreadable,
+  kReportDiskAgain,
+  kReportYes,
+  kReportNo,
+  kReportBelowHeader,
+  kReportPastEnd,
+  kReportSizeBelowHeader,
+  kReportSizePastEnd,
+  kReportCompressed,
+  kReportCatalogueNeeds,
+  kReportDiskAUnreadable,
+  kReportTrackAbsent,
+  kReportTrackNoRecord,
+  kReportTrackRecord,
+  kReportTrackRecords,
+  kReportTrackMoreRecords,
+  kReportNoCatalogue,
+  kReportCatalogueHead,
+  kReportFatDisk,
+  kReportCatalogueNotRead,
+  kReportCatalogueBytesRead,
+  kReportEntriesHead,
+  kReportEntriesCount,
+  kReportOk,
+  kReportNothing,
+  kReportRefusedName,
+  kReportPartial,
+  kReportRefused,
+  kReportReplacedBy,
+  kReportPartBytes,
+  kReportWhy,
+  kReportCollision,
+  kReportFreeHead,
+  kReportTracksHead,
+  kReportNoRecord,
+  kReportListingStops,
   // --- d88extract's window of its own (Windows), on standard output
   kWindowDropImages,  // with no image, after the help: what to do
   kWindowFilesAreIn,  // where the files went; %1 is the folder
@@ -429,6 +473,13 @@ class Messages {
     Say(id, args.begin(), args.size());
   }
   void Say(MessageId id, const MessageArg* args, size_t count) const;
+
+  // Writes message id filled with args, and nothing after it: a piece of a
+  // text such as a report. Requires an argument for every placeholder.
+  void Write(MessageId id, std::initializer_list<MessageArg> args = {}) const {
+    WriteForm(out_, MessageForm(id, language_), MessageFormUtf8(id, language_),
+              args.begin(), args.size(), false);
+  }
 
   // Writes the help of program to out, each character as the stream spells
   // it. Requires a program that has help.
