@@ -50,6 +50,13 @@ struct SectorPlace {
   int32_t length;
 };
 
+// A record of a track as the walk finds it: its header, and where its data
+// starts in the disk's file.
+struct TrackRecordPlace {
+  RecordHeader header;
+  int64_t data_offset;
+};
+
 // The bytes a track's sector lookups walk over: from the first record header
 // to the end of the last record that can be matched (the header alone of a
 // record whose count of 0 ends the walk).
@@ -232,6 +239,18 @@ class D88Image {
   // data_lengths.
   int32_t GetTrackSectorIds(int32_t track, uint8_t* dest, int32_t capacity,
                             int32_t* data_lengths = nullptr);
+
+  // Walks track as GetTrackSectorIds does and fills records (room for
+  // capacity) with the records from walk index first on, whole headers and
+  // where their data starts. Returns how many it filled; 0 when no file is
+  // open, the track is absent or the walk ends before first.
+  int32_t GetTrackRecords(int32_t track, int32_t first,
+                          TrackRecordPlace* records, int32_t capacity);
+
+  // Reads up to size bytes at offset of the selected disk's file into dest.
+  // Returns the bytes read: fewer where the file ends or cannot be read
+  // (GetFailure says why), 0 when nothing is selected.
+  int32_t ReadDiskFile(int64_t offset, uint8_t* dest, int32_t size);
 
  private:
   void ClearSelection();

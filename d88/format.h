@@ -65,14 +65,52 @@ inline constexpr MediaKind kMediaKinds[] = {
 
 // Byte positions inside a sector record header.
 constexpr int32_t kSectorCountOffset = 0x04;
+constexpr int32_t kDensityOffset = 0x06;
+constexpr int32_t kDeletedMarkOffset = 0x07;
+constexpr int32_t kStatusOffset = 0x08;
 constexpr int32_t kDataLengthOffset = 0x0E;
 
-// What the reader uses of a sector record header.
+// A sector record header. Lookups use the ID, the count and the length; the
+// density, deleted mark and status only say how the sector was read when the
+// image was made.
 struct RecordHeader {
   uint8_t c, h, r, n;  // the sector ID
   uint16_t count;      // records in the track, as this record says
+  uint8_t density;     // 0x00 double (MFM), 0x40 single (FM)
+  uint8_t deleted;     // 0x10: written with a deleted data mark
+  uint8_t status;      // the controller's status: 0x00 read without error
   uint16_t length;     // data bytes after the header
 };
+
+// What a density byte says; "unknown" for a value the layout gives none.
+inline const char* DensityName(uint8_t density) {
+  return density == 0x00 ? "double" : density == 0x40 ? "single" : "unknown";
+}
+
+// What a deleted-mark byte says.
+inline const char* DeletedMarkName(uint8_t deleted) {
+  return deleted == 0x00 ? "normal" : deleted == 0x10 ? "deleted" : "unknown";
+}
+
+// What a status byte says, as the controller reported the read.
+inline const char* StatusName(uint8_t status) {
+  switch (status) {
+    case 0x00:
+      return "ok";
+    case 0x10:
+      return "deleted data";
+    case 0xA0:
+      return "ID CRC error";
+    case 0xB0:
+      return "data CRC error";
+    case 0xE0:
+      return "no address mark";
+    case 0xF0:
+      return "no data mark";
+    default:
+      return "unknown";
+  }
+}
 
 // Returns p[0] + 256 * p[1]: 0 to 65535. Requires two readable bytes at p.
 inline int32_t ReadLe16(const uint8_t* p) {
@@ -114,6 +152,9 @@ inline RecordHeader DecodeRecordHeader(const uint8_t* p) {
   header.r = p[2];
   header.n = p[3];
   header.count = static_cast<uint16_t>(ReadLe16(p + kSectorCountOffset));
+  header.density = p[kDensityOffset];
+  header.deleted = p[kDeletedMarkOffset];
+  header.status = p[kStatusOffset];
   header.length = static_cast<uint16_t>(ReadLe16(p + kDataLengthOffset));
   return header;
 }

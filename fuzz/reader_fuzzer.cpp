@@ -91,6 +91,23 @@ void ExerciseTrack(d88::D88Image* image, const d88test::PlainImage& plain,
   Check(std::equal(ids.begin(), ids.begin() + listed, want_ids.begin()));
   Check(std::equal(lengths.begin(), lengths.begin() + listed / 4,
                    want_lengths.begin()));
+  // The whole headers the dump walks: the records the IDs list, with data
+  // that reads as far as the file holds it.
+  d88::TrackRecordPlace records[16];
+  const int32_t walked =
+      image->GetTrackRecords(track, salt % 3, records, salt % 17);
+  for (int32_t k = 0; k < walked; ++k) {
+    const int32_t i = 4 * (k + salt % 3);
+    if (i + 4 > listed) break;
+    const d88::RecordHeader& header = records[k].header;
+    Check(header.c == ids[i] && header.h == ids[i + 1] &&
+          header.r == ids[i + 2] && header.n == ids[i + 3] &&
+          header.length == lengths[i / 4]);
+    uint8_t data[64];
+    Check(image->ReadDiskFile(records[k].data_offset, data,
+                              header.length < 64 ? header.length : 64) <=
+          header.length);
+  }
   // Each listed ID, the R after it, and again the first one: later lookups
   // answer from what earlier ones kept.
   for (int32_t i = 0; i < listed; i += 4) {

@@ -72,8 +72,10 @@ Bytes DiskBuilder::Build() const {
       const int length = record.data_length >= 0
                              ? record.data_length
                              : static_cast<int>(record.data.size());
-      const Bytes header =
+      Bytes header =
           RecordHeader(record.c, record.h, record.r, record.n, count, length);
+      header[7] = record.deleted;
+      header[8] = record.status;
       disk.insert(disk.end(), header.begin(), header.end());
       disk.insert(disk.end(), record.data.begin(), record.data.end());
     }

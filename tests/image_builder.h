@@ -23,6 +23,8 @@ struct Record {
   int count = -1;        // the record count field; -1: records in the track
   int data_length = -1;  // the data length field; -1: data.size()
   Bytes data;
+  uint8_t deleted = 0;  // the deleted mark, byte 7
+  uint8_t status = 0;   // the status, byte 8
 };
 
 class DiskBuilder {

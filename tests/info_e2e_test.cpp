@@ -413,5 +413,142 @@ TEST_F(InfoTest, SaysWhyAnImageCannotBeOpened) {
   }
 }
 
+// --- The bytes of sectors
+
+// Track 2 of Disk A: R01, a second R01 with a deleted mark and a data CRC
+// error, and R02, shorter than its N says, holding Shift_JIS text that runs
+// over a line.
+Bytes DumpImage() {
+  DiskBuilder a("A");
+  AddCatalogueTrack(&a, CatalogueBytes({{"ONE", 0, 2, 1, 1}}));
+  Record twin;
+  twin.r = 1;
+  twin.data = Bytes(1024, 0x22);
+  twin.deleted = 0x10;
+  twin.status = 0xB0;
+  Bytes text(15, 'A');
+  const std::string kana = Cp932("テ");  // 83 65: its second byte opens line 2
+  text.insert(text.end(), kana.begin(), kana.end());
+  Record short_one;
+  short_one.r = 2;
+  short_one.data = text;
+  Record first;
+  first.r = 1;
+  first.data = SectorPattern(0, 2, 1);
+  for (Record* record : {&first, &twin, &short_one}) {
+    record->c = 1;
+    a.AddRecord(2, *record);
+  }
+  return Concat({a.Build(), DiskBuilder("B").Build()});
+}
+
+// The record headers a text dump shows, without their file offsets.
+std::vector<std::string> RecordLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind("disk ", 0) != 0 ||
+        line.find(" record ") == std::string::npos) {
+      continue;
+    }
+    lines.push_back(line.substr(0, line.find(" at file offset")));
+  }
+  return lines;
+}
+
+TEST_F(InfoTest, DumpShowsTheRecordsAsked) {
+  const Bytes image = DumpImage();
+  const std::string r1 =
+      "disk 00 track 02 record 0: C01 H00 R01 N03, count 3, density 0x00 "
+      "(double), deleted 0x00 (normal), status 0x00 (ok), 1024 bytes of data";
+  const std::string twin =
+      "disk 00 track 02 record 1: C01 H00 R01 N03, count 3, density 0x00 "
+      "(double), deleted 0x10 (deleted), status 0xb0 (data CRC error), 1024 "
+      "bytes of data";
+  const std::string r2 =
+      "disk 00 track 02 record 2: C01 H00 R02 N03, count 3, density 0x00 "
+      "(double), deleted 0x00 (normal), status 0x00 (ok), 17 bytes of data";
+  const struct {
+    std::string range;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"0:2", {r1, twin, r2}},
+      {"0:0x02:1", {r1, twin}},
+      {"0:2:2-0x0a", {r2}},
+      {"0:2:9", {}},
+      {"0:7", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    const RunResult run = Info(image, {"--dump=" + c.range});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(RecordLines(run.out), c.records);
+  }
+  EXPECT_NE(Info(image, {"--dump=0:7"}).out.find("the track is absent"),
+            std::string::npos);
+  // The short record: a text column in Shift_JIS where text is converted,
+  // the second byte of a character that runs over marked on the next line.
+  RunOptions utf8;
+  utf8.locale = "C.UTF-8";
+  const std::string text = Info(image, {"--dump=0:2:2"}, utf8).out;
+  // A Windows program writes Shift_JIS bytes into a pipe.
+  if (!GetToolSetup().windows) {
+    EXPECT_NE(text.find("00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 "
+                        "41 83  |AAAAAAAAAAAAAAAテ|\n"
+                        "00000010  65" +
+                        std::string(48, ' ') + "|~|\n00000011\n"),
+              std::string::npos)
+        << text;
+  }
+  // In the C locale, ASCII alone.
+  EXPECT_NE(Info(image, {"--dump=0:2:2"})
+                .out.find("|AAAAAAAAAAAAAAA.|\n"
+                          "00000010  65"),
+            std::string::npos);
+  for (const char* wrong : {"0", "0:164", "64:1", "0:1:2-1", "0:1:x"}) {
+    const RunResult run = Info(image, {std::string("--dump=") + wrong});
+    EXPECT_EQ(run.status, 1) << wrong;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// An entry's dump holds, sector by sector, what d88extract -O writes of it,
+// as far as the run reads; the JSON holds the same records as the text.
+TEST_F(InfoTest, DumpOfAnEntryIsWhatExtractionReads) {
+  const Bytes image = EveryVerdictImage();
+  for (const char* name : {"OK", "GAP", "SHORTTAIL", "NOSECTOR", "CUTEND"}) {
+    SCOPED_TRACE(name);
+    const RunResult json =
+        Info(image, {"--json", std::string("--dump-entry=") + name});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const RunResult run =
+        ws_.Run("d88extract", image, {"-O", std::string("--only=") + name});
+    // How many records, and their data as one string of hexadecimal digits.
+    const Bytes report(json.out.begin(), json.out.end());
+    RunOptions piped;
+    piped.input = &report;
+    const RunResult records = RunCommand(
+        {"python3", "-c",
+         "import json,sys; r=json.load(sys.stdin)['dumps'][0]['records']; "
+         "print(len(r)); print(''.join(x['data'] for x in r))"},
+        work_, piped);
+    const std::vector<std::string> lines = SplitLines(records.out);
+    ASSERT_EQ(lines.size(), 2u) << records.out << records.err;
+    std::string expected;
+    char hex[3];
+    for (const char byte : run.out) {
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(byte));
+      expected += hex;
+    }
+    // Extraction pads what the run could not read with zeros.
+    EXPECT_EQ(expected.substr(0, lines[1].size()), lines[1]);
+    EXPECT_EQ(expected.find_first_not_of('0', lines[1].size()),
+              std::string::npos);
+    const RunResult text = Info(image, {std::string("--dump-entry=") + name});
+    EXPECT_EQ(std::to_string(RecordLines(text.out).size()), lines[0]);
+  }
+  const RunResult missing = Info(image, {"--dump-entry=NOSUCH"});
+  EXPECT_EQ(missing.status, 1);
+}
+
 }  // namespace
 }  // namespace d88test

@@ -133,6 +133,8 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
       return {"d88extract"};
     case MessageId::kInfoUsage:
     case MessageId::kInfoCannotOpen:
+    case MessageId::kInfoBadDump:
+    case MessageId::kInfoNoEntry:
       return {"d88info"};
     case MessageId::kPutUsage:
     case MessageId::kPutCannotOpen:

@@ -4,7 +4,9 @@
 
 #include "d88/d88image.h"
 #include "port/file.h"
+#include "port/text.h"
 #include "tool/catalogue/check.h"
+#include "tool/edit/names.h"
 #include "tool/image/image_files.h"
 #include "tool/report/json_report.h"
 #include "tool/report/report.h"
@@ -25,11 +27,17 @@ class Info {
   int Run(const InfoOptions& options, Program* program);
 
  private:
+  // Writes the records options names instead of the report.
+  int Dump(const InfoOptions& options, Program* program);
+
   ReaderCache cache_;
   D88Image image_;
   ReportBuilder builder_;
   ImageReport report_;
   TextReport text_;
+  SectorDump dump_;
+  uint8_t catalogue_[kCatalogueSize];
+  int32_t entries_[kCatalogueEntryCount];
   port::FileIdentity identities_[kMaxDisks];
 };
 
@@ -43,6 +51,9 @@ int Info::Run(const InfoOptions& options, Program* program) {
                       MessageArg::Reason(why)});
       });
   if (!opened) return 1;
+  if (options.dump_count > 0 || options.dump_entry_count > 0) {
+    return Dump(options, program);
+  }
   ReportRequest request = {options.images, options.image_count, options.tracks};
   request.images = identities_;
   request.image_count =
@@ -65,6 +76,36 @@ int Info::Run(const InfoOptions& options, Program* program) {
     SayWrongOrder(report_.check, options.images, messages);
   }
   return written ? 0 : 2;
+}
+
+int Info::Dump(const InfoOptions& options, Program* program) {
+  const Messages& messages = program->messages;
+  int32_t entry_count = 0;
+  if (options.dump_entry_count > 0) {
+    ReadCatalogue(&image_, catalogue_);
+    // Each entry once, in catalogue order.
+    bool chosen[kCatalogueEntryCount] = {};
+    for (int32_t i = 0; i < options.dump_entry_count; ++i) {
+      int32_t matches[kCatalogueEntryCount];
+      int32_t count = 0;
+      if (FindEntries(options.dump_entries[i], catalogue_, matches, &count) !=
+              EntryLookup::kFound ||
+          count == 0) {
+        messages.Say(MessageId::kInfoNoEntry,
+                     {MessageArg::User(options.dump_entries[i])});
+        return 1;
+      }
+      for (int32_t m = 0; m < count; ++m) chosen[matches[m]] = true;
+    }
+    for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
+      if (chosen[i]) entries_[entry_count++] = i;
+    }
+  }
+  const bool shift_jis =
+      port::ConvertsText() || messages.language() == Language::kJapanese;
+  dump_.Write(&image_, options.dumps, options.dump_count, catalogue_, entries_,
+              entry_count, options.json, shift_jis, &program->out);
+  return program->FinishOutput() ? 0 : 2;
 }
 
 }  // namespace

@@ -9,19 +9,29 @@
 #include <cstdint>
 
 #include "tool/cli/program.h"
+#include "tool/report/dump.h"
 
 namespace d88 {
 
 struct InfoOptions {
+  static constexpr int32_t kMaxDumps = 64;
+
   bool tracks = false;  // also every present track's records
   bool json = false;    // one JSON document instead of text
+  // --dump and --dump-entry: the bytes of these records instead of the
+  // report.
+  DumpRange dumps[kMaxDumps];
+  int32_t dump_count = 0;
+  const char* dump_entries[kMaxDumps];
+  int32_t dump_entry_count = 0;
   char* const* images = nullptr;
   int32_t image_count = 0;
 };
 
 // Reports on the images as options say, writing through program. Returns
 // the exit status: 0 when the report was written, 1 when an image cannot be
-// opened, 2 when the report could not be written.
+// opened or an entry to dump is not found, 2 when the report could not be
+// written.
 int RunInfo(const InfoOptions& options, Program* program);
 
 }  // namespace d88

@@ -100,6 +100,8 @@ enum class MessageId : uint8_t {
   // d88info
   kInfoUsage,       // wrong usage
   kInfoCannotOpen,  // an image file cannot be opened or read
+  kInfoBadDump,     // --dump names no DISK:TRACK[:SECTOR[-LAST]]
+  kInfoNoEntry,     // --dump-entry names no entry in use
   // d88put
   kPutUsage,             // wrong usage
   kPutCannotOpen,        // an image file cannot be opened or read
