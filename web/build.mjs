@@ -24,12 +24,14 @@ const { values: options } = parseArgs({
     info: { type: 'string' },
     put: { type: 'string' },
     new: { type: 'string' },
+    spellings: { type: 'string' },
     version: { type: 'string' },
     licence: { type: 'string' },
     out: { type: 'string' },
   },
 });
-for (const name of ['modules', 'extract', 'info', 'put', 'new', 'version', 'licence', 'out']) {
+for (const name of ['modules', 'extract', 'info', 'put', 'new', 'spellings', 'version', 'licence',
+                    'out']) {
   if (options[name] === undefined) {
     console.error(`build.mjs: --${name} is missing`);
     process.exit(2);
@@ -75,14 +77,14 @@ const shim = await import(pathToFileURL(
   join(options.modules, '@bjorn3', 'browser_wasi_shim', 'dist', 'index.js')).href);
 
 // What a program writes on standard output, run here under the shim the
-// page runs it under, with args alone: no file, and no environment, so its
-// words are English.
-function programOutput(path, program, args) {
+// page runs it under, with args alone: no file, and no environment unless
+// given, so its words are English.
+function programOutput(path, program, args, environment = []) {
   const out = [];
   const fds = [new shim.OpenFile(new shim.File(new Uint8Array(0))),
                new shim.ConsoleStdout((bytes) => out.push(Buffer.from(bytes))),
                new shim.ConsoleStdout((bytes) => process.stderr.write(bytes))];
-  const wasi = new shim.WASI([program, ...args], [], fds, { debug: false });
+  const wasi = new shim.WASI([program, ...args], environment, fds, { debug: false });
   const instance = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path)),
                                             { wasi_snapshot_preview1: wasi.wasiImport });
   const status = wasi.start(instance);
@@ -117,6 +119,22 @@ function newMediaOptions() {
     .join('\n      ');
 }
 
+// How the programs spell each character in Shift_JIS (code page 932) when
+// they write a name: cp932_spellings of this build prints one line for each
+// character that has a spelling, "9AD9 FB FC". The page converts text with
+// the same spellings, so that it spells as the programs do.
+function shiftJisSpellings() {
+  const lines = programOutput(options.spellings, 'cp932_spellings', [], ['LC_CTYPE=C.UTF-8'])
+    .split('\n').filter((line) => line !== '');
+  if (lines.length < 7000) {
+    console.error(`build.mjs: cp932_spellings gave ${lines.length} spellings`);
+    process.exit(1);
+  }
+  // Every character outside ASCII, as [code point, spelling] in hexadecimal.
+  return lines.map((line) => line.split(' ')).filter(([code]) => parseInt(code, 16) >= 0x80)
+    .map(([code, ...bytes]) => [code, bytes.join('')].join(':')).join(' ');
+}
+
 const base64 = (path) => readFileSync(path).toString('base64');
 // Every program by the name it runs under; the worker runs any of them.
 const programs = { d88extract: base64(options.extract), d88info: base64(options.info),
@@ -126,6 +144,7 @@ const workerSource = await bundle('worker/main.js', {
 });
 const pageScript = await bundle('page/main.js', {
   'd88-worker-source': `export default ${JSON.stringify(workerSource)};\n`,
+  'd88-spellings': `export default ${JSON.stringify(shiftJisSpellings())};\n`,
 });
 
 function packageLicences(name, files) {

@@ -416,9 +416,9 @@ test('two files keep the order given unless d88info says it is wrong, and swap',
   const right = 'track 1 of Disk A holds a catalogue that can be right';
   const wrong = 'track 1 of Disk A holds no catalogue that can be right, track 1 of disk 1 does';
   for (const [given, choice] of [
-    [[a, b], `Disk A is sample-a.d88, the first file given (d88info: ${right}); ` +
+    [[a, b], `Disk A is sample-a.d88, the first file given (${right}); ` +
              'Disk B is sample-b.d88.'],
-    [[b, a], 'Disk A is sample-a.d88, the second file given: d88info says the disks were ' +
+    [[b, a], 'Disk A is sample-a.d88, the second file given: the disks were ' +
              `given in the wrong order (${wrong}); Disk B is sample-b.d88.`],
   ]) {
     const page = await openPage();
@@ -441,7 +441,7 @@ test('two files keep the order given unless d88info says it is wrong, and swap',
   const page = await openPage();
   await give(page, [fresh, a]);
   assert.equal(await page.textContent('#choice'),
-               'Disk A is fresh-a.d88, the first file given (d88info: track 1 of Disk A holds ' +
+               'Disk A is fresh-a.d88, the first file given (track 1 of Disk A holds ' +
                'an empty catalogue); Disk B is sample-a.d88.');
   await expectWholeRun(page, [fresh, a], ['fresh-a.d88', 'sample-a.d88'], 'fresh-a.zip');
   assert.equal(await page.textContent('#catalogue-summary'), '0 entries in use, 118 free.');
@@ -454,7 +454,7 @@ test('names: hexadecimal for what does not decode, refusals left out and listed'
   await give(page, [path]);
   await expectWholeRun(page, [path], ['names.d88'], 'names.zip');
   assert.equal(await page.textContent('#left-out'),
-               'Left out, as names d88extract refuses: entry 5 (83 FF 41 (bytes)), ' +
+               'Left out, as their names cannot be the names of files: entry 5 (83 FF 41 (bytes)), ' +
                'entry 7 (..), entry 8 (A/B).');
   assert.equal(await page.textContent('#catalogue tr[data-entry="9"] .file'),
                'replaced by entry 10');
@@ -656,7 +656,7 @@ test('what is not a two-disk image says so', async () => {
     [[images['notes.txt']], new RegExp('^Only one disk was found, in notes\\.txt: .*' +
       'notes\\.txt is probably not a D88 image: its header says the disk holds ' +
       '543,519,329 bytes, but the file holds 1,800\\.')],
-    [[images['sample-a.d88']], /^Only one disk was found, in sample-a\.d88: d88extract needs Disk A and Disk B/],
+    [[images['sample-a.d88']], /^Only one disk was found, in sample-a\.d88: an image needs Disk A and Disk B/],
     [[images['sample-a.d88'], images['tiny.txt']],
      /^Only one disk was found, in sample-a\.d88: .*tiny\.txt is not a D88 image/],
     [[images['sample-a.d88'], images['sample-b.d88'], images['notes.txt']],
@@ -884,7 +884,8 @@ test('a new 2DD image with two files added extracts to those files, padded', asy
   assert.deepEqual(await changeMarks(page), [['0', 'added'], ['1', 'added']]);
   const saved = await savedImage(page);
   assert.equal(saved.name, 'new.d88');
-  assert.equal(await page.textContent('#status'), 'Saved the image as new.d88.');
+  assert.equal(await page.textContent('#status'),
+               'Saved the image as new.d88, where the browser saves downloads.');
   const native = nativeExtraction([fileOf('new.d88', saved.bytes)]);
   assert.equal(native.status, 0);
   assert.deepEqual([...native.files.keys()].sort(), Object.keys(files));
@@ -951,16 +952,17 @@ test('rows whose name is refused or shared cannot be replaced, and say why', asy
   const off = async (entry) => page.$eval(`#catalogue tr[data-entry="${entry}"]`, (row) => [
     row.querySelector('.replace').disabled, row.querySelector('.replace-off')?.textContent ?? null]);
   assert.deepEqual(await off(0), [false, null]);
-  assert.deepEqual(await off(7), [true, 'Replace is off: d88extract refuses its name ' +
-                                        '(begins with \'.\'); rename it first.']);
-  assert.deepEqual(await off(5), [true, 'Replace is off: d88extract refuses its name ' +
-                                        '(not a file name on this host); rename it first.']);
-  assert.deepEqual(await off(9), [true, 'Replace is off: entry 10 gives the same file; rename it first.']);
-  assert.deepEqual(await off(10), [true, 'Replace is off: entry 9 gives the same file; rename it first.']);
-  // A file dropped on such a row is refused, not added.
+  assert.deepEqual(await off(7), [true, 'Replace is off: its name cannot be a file\'s name ' +
+                                        '(begins with \'.\'). Rename it first.']);
+  assert.deepEqual(await off(5), [true, 'Replace is off: its name cannot be a file\'s name ' +
+                                        '(not a file name on this host). Rename it first.']);
+  assert.deepEqual(await off(9), [true, 'Replace is off: entry 10 gives the same file. Rename it first.']);
+  assert.deepEqual(await off(10), [true, 'Replace is off: entry 9 gives the same file. Rename it first.']);
+  // A file dropped on such a row is refused, not added, and said at the row.
   await dropFiles(page, '#catalogue tr[data-entry="7"]', [['X.TXT', 'x']]);
-  assert.equal(await page.textContent('#alert'), 'The file of entry 7 cannot be replaced: ' +
-               'd88extract refuses its name (begins with \'.\'); rename it first.');
+  assert.equal(await page.textContent('#catalogue tr[data-entry="7"] .row-message'),
+               'The file of entry 7 cannot be replaced: ' +
+               'its name cannot be a file\'s name (begins with \'.\'). Rename it first.');
   assert.equal(await page.getAttribute('body', 'aria-busy'), 'false');
   // Renamed, the shared name is no longer shared.
   await rename(page, 9, 'SAME2');
@@ -1026,18 +1028,25 @@ test('what d88put refuses of a replace or an add is said, and nothing changes', 
   const native = nativePut(original, [], { 'HELLO.TXT': huge });
   assert.equal(native.status, 2);
   const said = native.stderr.split('\n').filter((line) => line !== '' && !/nothing written/.test(line))
-    .map((line) => line.replace(/^d88put: /, ''));
-  assert.equal(await page.textContent('#alert'),
-               `d88put refused this, and the image is unchanged:${said.join('')}`);
+    .map((line) => ` ${line.replace(/^d88put: /, '')}.`);
+  const refused = 'The file of entry 0 (HELLO.TXT) was not replaced. The image is unchanged. ' +
+    `It was refused:${said.join('')}`;
+  assert.equal(await page.textContent('#catalogue tr[data-entry="0"] .row-message'), refused);
+  assert.equal(await page.textContent('#status'), refused);
+  // A name d88put refuses gets a field for another; its reason is said
+  // beside it.
   await page.setInputFiles('#add-files', fileOf('HAS SPACE', Buffer.from('x')));
   await idle(page);
-  assert.match(await page.textContent('#alert'), /HAS SPACE: cannot add: the name holds a space/);
+  assert.match(await page.textContent('#status'), /HAS SPACE: cannot add: the name holds a space\.$/);
+  assert.match(await page.textContent('#add-offer'), /HAS SPACE \(the name holds a space\)/);
+  assert.equal(await page.inputValue('input.add-name-input'), 'HAS SPACE');
   // A control character in a name shows as the tables show one: the name's
   // bytes in hexadecimal.
   await dropFiles(page, '#drop', [['A\u0001B', 'x']]);
   await idle(page);
-  assert.equal(await page.textContent('#alert'), 'd88put refused this, and the image is ' +
-               'unchanged:41 01 42 (bytes): cannot add: the name holds a control character');
+  assert.match(await page.textContent('#status'),
+               /^A\u0001B was not added\. The image is unchanged\. It was refused: 41 01 42 \(bytes\): cannot add: the name holds a control character\.$/);
+  assert.equal(await page.inputValue('input.add-name-input'), '');
   // A file to replace with that has gone since it was chosen cannot be
   // read, as natively; the browser hands it over as an empty file.
   const gone = fileOf('gone.txt', Buffer.from('Gone.\n'));
@@ -1052,8 +1061,9 @@ test('what d88put refuses of a replace or an add is said, and nothing changes', 
   });
   await page.dispatchEvent('#catalogue tr[data-entry="0"]', 'drop', { dataTransfer: transfer });
   await idle(page);
-  assert.equal(await page.textContent('#alert'), 'd88put refused this, and the image is ' +
-               'unchanged:HELLO.TXT: cannot read: No such file or directory');
+  assert.equal(await page.textContent('#catalogue tr[data-entry="0"] .row-message'),
+               'The file of entry 0 (HELLO.TXT) was not replaced. The image is unchanged. ' +
+               'It was refused: HELLO.TXT: cannot read: No such file or directory.');
   assert.ok((await savedImage(page)).bytes.equals(original));
   await page.context().close();
 });
@@ -1103,7 +1113,8 @@ test('two image files are edited together and saved as one zip holding both', as
   assert.equal(run.status, 0, run.stderr.toString());
   const zip = await savedImage(page);
   assert.equal(zip.name, 'sample-a-images.zip');
-  assert.equal(await page.textContent('#status'), 'Saved the image as sample-a-images.zip.');
+  assert.equal(await page.textContent('#status'), 'Saved the image as sample-a-images.zip, ' +
+               'where the browser saves downloads. The files you opened are unchanged.');
   const unpacked = unzipSync(new Uint8Array(zip.bytes));
   assert.deepEqual(Object.keys(unpacked), ['sample-a.d88', 'sample-b.d88']);
   for (const [name, path] of [['sample-a.d88', 'a.d88'], ['sample-b.d88', 'b.d88']]) {
@@ -1178,7 +1189,8 @@ test('two image files of one name are shown and saved apart', async () => {
     const zip = await savedImage(page);
     const name = `${shown[0].replace(/\.d88$/, '')}-images.zip`;
     assert.equal(zip.name, name, what);
-    assert.equal(await page.textContent('#status'), `Saved the image as ${name}.`);
+    assert.equal(await page.textContent('#status'), `Saved the image as ${name}, where the ` +
+                 'browser saves downloads. The files you opened are unchanged.');
     const folder = mkdtempSync(join(scratch, 'unzip-'));
     writeFileSync(join(folder, name), zip.bytes);
     execFileSync('unzip', ['-q', join(folder, name), '-d', join(folder, 'images')],
@@ -1207,7 +1219,8 @@ test('a file changed on disk: said before the first edit, the page’s own bytes
   await rename(page, 0, 'FIRST');
   writeFileSync(path, Buffer.alloc(sample.length));
   const saved = await savedImage(page);
-  assert.equal(await page.textContent('#status'), 'Saved the image as roomy.d88.');
+  assert.equal(await page.textContent('#status'), 'Saved the image as roomy.d88, where the ' +
+               'browser saves downloads. The file you opened is unchanged.');
   assert.equal(await page.textContent('#edit-state'), '2 edits in force, all saved.');
   const deleted = nativePut(sample, ['--delete=#3']);
   assert.ok(saved.bytes.equals(nativePut(deleted.bytes, ['--rename=#0/FIRST']).bytes));
@@ -1258,8 +1271,8 @@ test('a write-protected disk is shown, said before the first edit, and edited wh
   await give(page, [path]);
   await expectTables(page, nativeReport([path]), ['protected.d88']);
   assert.equal(await page.textContent('#edit-note'),
-               'Editing is off: Disk A is marked write-protected, and d88put writes such a ' +
-               'disk only when told to ignore the mark. Ignore the mark and edit');
+               'Editing is off: Disk A is marked write-protected, and such a disk is written ' +
+               'only when you say so. Ignore the mark and edit');
   assert.equal(await page.$('#catalogue .delete'), null);
   await page.click('#ignore-write-protect');
   await page.click('#catalogue tr[data-entry="3"] .delete');
@@ -1286,5 +1299,152 @@ test('an image of 256 MiB and a byte is not edited, and says so in bytes', async
                'Editing is off for these images: they hold 268,435,457 bytes, more than the ' +
                '256 MiB (268,435,456 bytes) the page edits in all, as each edit holds a copy ' +
                'of them in memory. Everything else works as usual.');
+  await page.context().close();
+});
+
+// --- Where the eye is -----------------------------------------------------------
+
+// Whether the element's box lies inside the window.
+const inView = (page, selector) => page.$eval(selector, (node) => {
+  const box = node.getBoundingClientRect();
+  return box.height > 0 && box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight &&
+         box.right <= innerWidth;
+});
+
+// Nothing is wider than its box: the page, the tables' regions, and every
+// control in them and in the bar.
+async function expectNoOverflow(page, what) {
+  const found = await page.evaluate(() => {
+    const wide = [];
+    if (document.documentElement.scrollWidth > innerWidth) wide.push('page');
+    for (const box of document.querySelectorAll('.scroll')) {
+      if (box.scrollWidth > box.clientWidth) wide.push(`.scroll ${box.scrollWidth}/${box.clientWidth}`);
+    }
+    for (const node of document.querySelectorAll('#catalogue button, #catalogue input, ' +
+                                                 '#catalogue .row-message, #action-bar *')) {
+      const box = node.getBoundingClientRect();
+      if (box.width > 0 && box.right > innerWidth) wide.push(`${node.tagName}.${node.className}`);
+    }
+    return wide;
+  });
+  assert.deepEqual(found, [], what);
+}
+
+test('results show where the eye is, at 1280 and 640 pixels, with nothing too wide', async () => {
+  // 60 entries, some of the longest names an entry has.
+  const blank = fileOf('sixty.d88', Buffer.alloc(0));
+  execFileSync(join(options.tools, 'd88new'), ['--force', blank]);
+  const names = Array.from({ length: 60 }, (_, i) => (i % 3 === 0 ? `データ${String(i).padStart(2, '0')}`
+    : `LONGNAM${String(i).padStart(2, '0')}`));
+  const files = Object.fromEntries(names.map((name, i) => [name, Buffer.from(`File ${i}.\r\n`)]));
+  const made = nativePut(readFileSync(blank), names.map((name) => `--add=${name}`), files);
+  assert.equal(made.status, 0, made.stderr);
+  const image = fileOf('sixty.d88', made.bytes);
+  const kaiwa = Buffer.from('A conversation.\r\n');
+  for (const width of [1280, 640]) {
+    const page = await openPage({ viewport: { width, height: 800 } });
+    await give(page, [image]);
+    await expectNoOverflow(page, `${width}: opened`);
+    const row = (entry) => `#catalogue tr[data-entry="${entry}"]`;
+    // A replace refused on row 50: said there, and in the bar.
+    await replace(page, 50, fileOf('huge.bin', Buffer.alloc(300 * 1024, 0x31)));
+    assert.match(await page.textContent(`${row(50)} .row-message`), /was not replaced/);
+    for (const selector of [`${row(50)} .row-message`, '#status', '#undo']) {
+      assert.ok(await inView(page, selector), `${width}: ${selector} out of view`);
+    }
+    await expectNoOverflow(page, `${width}: a refusal in a row`);
+    await page.screenshot({ path: join(options.out, `d88extract-${width}-refused.png`) });
+    // Renaming, a refusal beside the field.
+    await rename(page, 52, 'A NAME THAT IS FAR TOO LONG');
+    assert.ok(await inView(page, `${row(52)} .row-message`));
+    await expectNoOverflow(page, `${width}: renaming`);
+    await page.press(`${row(52)} input.rename-input`, 'Escape');
+    // A delete on row 55: the row goes, the words and Undo stay in view.
+    await page.click(`${row(55)} .delete`);
+    await idle(page);
+    assert.match(await page.textContent('#status'), /^Deleted entry 55 \(LONGNAM55\); Undo puts it back\./);
+    assert.ok(await inView(page, '#status') && await inView(page, '#undo'), `${width}: delete`);
+    assert.equal(await page.getAttribute('#undo', 'disabled'), null);
+    await expectNoOverflow(page, `${width}: badges`);
+    await page.screenshot({ path: join(options.out, `d88extract-${width}-deleted.png`) });
+    // An add refused for its name asks for another, in view.
+    await page.setInputFiles('#add-files', fileOf('KAIWA-LONG.TXT', kaiwa));
+    await idle(page);
+    assert.match(await page.textContent('#status'),
+                 /^KAIWA-LONG\.TXT was not added\. The image is unchanged\. It was refused: .*longer than 9 bytes/);
+    assert.ok(await inView(page, 'input.add-name-input') && await inView(page, '#status'));
+    await expectNoOverflow(page, `${width}: the name asked for`);
+    await page.screenshot({ path: join(options.out, `d88extract-${width}-add-name.png`) });
+    await page.fill('input.add-name-input', 'KAIWA');
+    await page.click('button.add-name-ok');
+    await idle(page);
+    const deleted = nativePut(made.bytes, ['--delete=#55']);
+    const added = nativePut(deleted.bytes, ['--add=KAIWA'], { KAIWA: kaiwa });
+    assert.equal(added.status, 0, added.stderr);
+    assert.ok((await savedImage(page)).bytes.equals(added.bytes), `${width}: the add differs`);
+    assert.equal(await page.textContent(`${row(55)} td:nth-child(2)`), 'KAIWA');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+test('text in UTF-8 is stored in Shift_JIS when asked, its characters without a spelling named', async () => {
+  const page = await openPage();
+  await give(page, [images['sample.d88']]);
+  // A byte-order mark, kana, a kanji the programs spell in the IBM rows, a
+  // character with no spelling, line ends of both kinds, and the end mark.
+  const given = Buffer.from('\ufeffこんにちは髙\r\n😀 smile\n\u001arest', 'utf8');
+  await replace(page, 0, fileOf('utf8.txt', given));
+  assert.match(await page.textContent('#catalogue tr[data-entry="0"] .row-message'),
+               /text in UTF-8.*This character has no Shift_JIS spelling, and would be stored as “\?”: “😀” \(U\+1F600\)\./);
+  assert.ok(await inView(page, '#convert-sjis') && await page.isVisible('#keep-bytes'));
+  await page.click('#convert-sjis');
+  await idle(page);
+  const sjis = Buffer.concat([Buffer.from('82b182f182c982bf82cdfbfc', 'hex'),
+                              Buffer.from('\r\n? smile\n\u001arest')]);
+  const native = nativeExtraction([fileOf('sample.d88', (await savedImage(page)).bytes)]);
+  const stored = native.files.get('HELLO.TXT');
+  assert.ok(stored.subarray(0, sjis.length).equals(sjis) &&
+            stored.subarray(sjis.length).every((byte) => byte === 0), 'not the Shift_JIS bytes');
+  // The preview ends the text at the mark, and stays open across an edit.
+  const shown = await preview(page, 0);
+  assert.equal(shown.text, 'こんにちは髙\r\n? smile\n');
+  assert.equal(await page.textContent('#preview .end-of-text'),
+               `The text ends at byte 22 with 0x1A, the end-of-text mark; the ${stored.length - 23} ` +
+               'bytes after it are not shown.');
+  await page.click('#catalogue tr[data-entry="1"] .delete');
+  await idle(page);
+  assert.ok(await page.isVisible('#preview pre'));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a zip file opens the images it holds, asks which where it holds more, refuses encrypted ones', async () => {
+  const { zipSync } = require('fflate');
+  const a = readFileSync(images['sample-a.d88']);
+  const b = readFileSync(images['sample-b.d88']);
+  const zipOf = (name, members) => fileOf(name, Buffer.from(zipSync(members)));
+  const page = await openPage();
+  await give(page, [zipOf('pair.zip', { 'disks/sample-a.d88': a, 'sample-b.d88.gz': gzipSync(b) })]);
+  await expectWholeRun(page, [images['sample-a.d88'], images['sample-b.d88']],
+                       ['sample-a.d88', 'sample-b.d88'], 'sample-a.zip');
+  // Three images: the page asks which.
+  await page.setInputFiles('#file-input', zipOf('three.zip', {
+    'sample-a.d88': a, 'sample-b.d88': b, 'sample.d88': readFileSync(images['sample.d88']) }));
+  await page.waitForSelector('#zip-members', { state: 'visible' });
+  await idle(page);
+  assert.equal(await page.$$eval('#zip-members input[type=checkbox]', (boxes) => boxes.length), 3);
+  await page.check('#zip-members input[value="2"]');
+  await page.click('#zip-open');
+  await settled(page);
+  await expectTables(page, nativeReport([images['sample.d88']]), ['sample.d88']);
+  // Encrypted: the flag in each header of the member.
+  const locked = Buffer.from(zipSync({ 'sample.d88': readFileSync(images['sample.d88']) }, { level: 0 }));
+  locked[6] |= 1;
+  locked[locked.indexOf(Buffer.from('PK\u0001\u0002')) + 8] |= 1;
+  await give(page, [fileOf('locked.zip', locked)]);
+  assert.match(await page.textContent('#alert'),
+               /^locked\.zip is a zip file, but the page cannot open it: sample\.d88 is encrypted/);
+  assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -111,13 +111,13 @@ export function showCatalogue(report, previous) {
       cell('Entry', { class: 'number' }, String(entry.index)),
       cell('Name', { class: 'wrap name' }, ...nameNodes(entry.name, entry.name_hex)),
       cell('Disk', {}, diskLetter(entry.disk)),
-      cell('Track', { class: 'number' }, String(entry.track)),
-      cell('Sector', { class: 'number' }, String(entry.sector)),
+      cell('Track (decimal)', { class: 'number' }, String(entry.track)),
+      cell('Sector (decimal)', { class: 'number' }, String(entry.sector)),
       cell('Size (bytes)', { class: 'number' }, String(entry.size)),
       cell('Verdict', { class: entry.verdict === 'ok' ? 'wrap' : 'wrap lost' }, verdictText(entry)),
       cell('File', { class: 'file-cell' }, element('span', { class: 'file' },
         element('span', { class: 'note' }, '…'))));
-    row.append(cell('Actions', { class: 'actions' }, ...rowActions(entry, mark)));
+    row.append(cell('Actions', { class: 'actions' }, ...rowActions(entry)));
     rowSignatures.set(row, signature);
     return row;
   });
@@ -179,19 +179,37 @@ function actionButton(kind, text, label) {
 }
 
 // Why an entry's file cannot be replaced by putting a file under its name,
-// or null: d88put finds an entry's file by the name d88extract writes.
+// or null: an entry's file is found by the name it is extracted under.
 export function replaceRefusal(entry) {
-  if (entry.verdict === 'refused name') return `d88extract refuses its name (${entry.reason})`;
+  if (entry.verdict === 'refused name') return `its name cannot be a file's name (${entry.reason})`;
   if (entry.verdict === 'refused image') return 'its file would replace an image';
   const other = entry.replaced_by ?? entry.replaces;
   if (other !== null) return `entry ${other} gives the same file`;
   return null;
 }
 
-function rowActions(entry, mark) {
+// Says, in the row of entry index, what became of an action on it: nodes,
+// refused or not. The message stays until the next action.
+export function showRowMessage(index, nodes, refused = true) {
+  const row = document.querySelector(`#catalogue tr[data-entry="${index}"]`);
+  if (row === null) return null;
+  row.querySelector('td.actions .row-message')?.remove();
+  const message = element('span', { class: refused ? 'row-message refused' : 'row-message' },
+                          ...nodes);
+  row.querySelector('td.actions').append(message);
+  return message;
+}
+
+// The rows' messages of the last action go with the next one.
+export function clearRowMessages() {
+  for (const message of document.querySelectorAll('#catalogue td.actions .row-message')) {
+    message.remove();
+  }
+}
+
+function rowActions(entry) {
   const buttons = element('span', { class: 'buttons' });
   const nodes = [buttons];
-  if (mark) buttons.append(element('span', { class: 'mark' }, mark === 'added' ? 'new' : 'changed'));
   buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`));
   if (!session.canEdit()) return nodes;
   const replace = actionButton('replace', 'Replace…', `Replace the file of entry ${entry.index}`);
@@ -203,7 +221,7 @@ function rowActions(entry, mark) {
     const id = `replace-off-${entry.index}`;
     replace.setAttribute('aria-describedby', id);
     nodes.push(element('span', { class: 'note replace-off', id },
-                       `Replace is off: ${refusal}; rename it first.`));
+                       `Replace is off: ${refusal}. Rename it first.`));
   }
   return nodes;
 }
@@ -224,7 +242,7 @@ export function refreshRowActions() {
   for (const row of $('catalogue').tBodies[0].rows) {
     const entry = session.entryByIndex(Number(row.dataset.entry));
     const mark = row.dataset.change;
-    row.querySelector('td.actions').replaceChildren(...rowActions(entry, mark));
+    row.querySelector('td.actions').replaceChildren(...rowActions(entry));
     rowSignatures.set(row, signatureOf(entry, mark, editable));
   }
 }

@@ -71,8 +71,13 @@ export function saved(message) {
   session.history = message.history;
   const safe = downloadName(message.name);
   saveFile(safe, message.blob);
-  say(safe === message.name ? `Saved the image as ${safe}.`
-    : `Saved the image ${message.name} as ${safe}: ${RENAMED}.`);
+  const as = safe === message.name ? `Saved the image as ${safe}`
+    : `Saved the image ${message.name} as ${safe} (${RENAMED})`;
+  // A new image was never a file; images opened are read, never written.
+  const opened = session.shown.order.length;
+  const kept = session.shown.reason === 'new' ? ''
+    : opened === 1 ? ' The file you opened is unchanged.' : ' The files you opened are unchanged.';
+  say(`${as}, where the browser saves downloads.${kept}`);
   showEditTools();
 }
 

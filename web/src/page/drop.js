@@ -3,16 +3,13 @@
 // Files dropped on the page: images open, other files are added to the
 // image open; one dropped on a catalogue row replaces that entry's file.
 
-import { replaceRefusal, rowOf } from './catalogue.js';
+import { replaceRefusal, rowOf, showRowMessage } from './catalogue.js';
+import { IMAGE_NAME } from '../image_names.js';
 import { addFiles, replaceEntry } from './edits.js';
 import { openFiles } from './opening.js';
 import { session } from './session.js';
-import { showAlert } from './status.js';
+import { say, showAlert } from './status.js';
 
-// Files that open as images when dropped while an image is open; any other
-// file is added to it. Any file of 688 bytes or more reads as a disk, so
-// only the name can tell.
-const IMAGE_NAME = /\.(d88|d77|88d|d68|gz)$/i;
 
 // How deep in the page's elements a drag is: it has left the page at 0.
 const drag = { depth: 0 };
@@ -38,13 +35,17 @@ function onRowDrag(event) {
   dragEnded();
   at.row.classList.remove('drop-target');
   if (replace.disabled) {
-    showAlert([`The file of entry ${at.entry.index} cannot be replaced: ` +
-               `${replaceRefusal(at.entry)}; rename it first.`]);
+    const why = `The file of entry ${at.entry.index} cannot be replaced: ` +
+                `${replaceRefusal(at.entry)}. Rename it first.`;
+    say(why);
+    showRowMessage(at.entry.index, [why]);
     return;
   }
   const files = Array.from(event.dataTransfer.files);
   if (files.length !== 1) {
-    showAlert([`Drop one file on the row of entry ${at.entry.index} to replace its file.`]);
+    const why = `Drop one file on the row of entry ${at.entry.index} to replace its file.`;
+    say(why);
+    showRowMessage(at.entry.index, [why]);
     return;
   }
   replaceEntry(at.entry, files[0]);
@@ -55,9 +56,9 @@ function onDrop(event) {
   dragEnded();
   const files = Array.from(event.dataTransfer.files);
   if (files.length === 0) return;
-  // While an image can be edited, files that are not images by name are
-  // added to it.
-  const toAdd = files.filter((file) => !IMAGE_NAME.test(file.name));
+  // While an image can be edited, files that are not images by name (nor
+  // zip files) are added to it.
+  const toAdd = files.filter((file) => !IMAGE_NAME.test(file.name) && !/\.zip$/i.test(file.name));
   if (session.canEdit() && toAdd.length > 0) {
     if (toAdd.length < files.length) {
       showAlert(['Drop image files to open them, or other files to add them, not both at once.']);

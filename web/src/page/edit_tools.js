@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// The edit tools above the catalogue (Add files, Undo, Redo, Save image and
-// what is in force), or why the page does not edit these images.
+// The edit tools: Add files above the catalogue, and Undo, Redo, Save image
+// and what is in force in the bar that stays in view; or why the page does
+// not edit these images.
 
 import { $, element } from './dom.js';
 import { session } from './session.js';
@@ -19,8 +20,8 @@ function whyNoEditing() {
       'as usual.'];
   }
   if (!shown.report.catalogue.complete) {
-    return ['Editing is off for this image: d88put changes only an image whose catalogue ' +
-      'it can read whole.'];
+    return ['Editing is off for this image: only an image whose catalogue can be read ' +
+      'whole can be edited.'];
   }
   const marked = session.markedDisks();
   if (marked.length > 0 && !session.ignoringMark) {
@@ -28,7 +29,7 @@ function whyNoEditing() {
     const list = disks.length === 1 ? disks[0]
       : `${disks.slice(0, -1).join(', ')} and ${disks[disks.length - 1]}`;
     return [`Editing is off: ${list} ${marked.length === 1 ? 'is' : 'are'} marked ` +
-      'write-protected, and d88put writes such a disk only when told to ignore the mark. ',
+      'write-protected, and such a disk is written only when you say so. ',
     element('button', { type: 'button', id: 'ignore-write-protect' }, 'Ignore the mark and edit')];
   }
   return null;
@@ -37,6 +38,7 @@ function whyNoEditing() {
 export function showEditTools() {
   const on = session.canEdit();
   $('edit-tools').hidden = !on;
+  $('bar-edits').hidden = !on;
   const why = whyNoEditing();
   $('edit-note').hidden = why === null;
   $('edit-note').replaceChildren(...(why ?? []));
@@ -54,4 +56,5 @@ export function showEditTools() {
   const edits = plural(position, 'edit');
   $('edit-state').textContent = position === 0 && saved === 0 ? 'No edits yet.'
     : session.dirty() ? `${edits} in force, not saved yet.` : `${edits} in force, all saved.`;
+  $('edit-state').classList.toggle('unsaved', session.dirty());
 }

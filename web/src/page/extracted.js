@@ -37,7 +37,7 @@ export function showExtracted(message) {
   }
   const refused = entries.filter((entry) => entry.verdict === 'refused name');
   if (refused.length > 0) {
-    $('left-out').replaceChildren('Left out, as names d88extract refuses: ',
+    $('left-out').replaceChildren('Left out, as their names cannot be the names of files: ',
                                   listOf(refused, entryNodes), '.');
     $('left-out').hidden = false;
   }
@@ -66,6 +66,9 @@ export function showExtracted(message) {
 function outcome(message) {
   const { catalogue, entries } = session.shown.report;
   const files = plural(message.files.length, 'file');
+  if (message.status === 0 && entries.length === 0) {
+    return 'The catalogue holds no files yet: Add files puts some in.';
+  }
   if (message.status === 0) return `Extracted ${files}, every one whole.`;
   if (!catalogue.complete && catalogue.bytes_read === 0) {
     return 'Nothing was extracted: the catalogue of Disk A cannot be read (see why below).';
@@ -76,7 +79,7 @@ function outcome(message) {
   if (lost.length > 0) {
     parts.push(`${plural(lost.length, 'entry', 'entries')} did not extract whole`);
   }
-  if (parts.length === 0) parts.push('d88extract says what went wrong');
+  if (parts.length === 0) parts.push('the messages say what went wrong');
   return `Extracted ${files}; ${parts.join(' and ')}: see the verdicts and messages.`;
 }
 

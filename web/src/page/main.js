@@ -17,7 +17,8 @@ import { listenForDrops } from './drop.js';
 import { addFiles, chooseReplacement, deleteEntry, edited, ignoreMark, replacementChosen,
   startRename, undoOrRedo } from './edits.js';
 import { showExtracted } from './extracted.js';
-import { gone, mayDiscard, newImage, openFiles, showRefused, stop } from './opening.js';
+import { chooseZipMembers, gone, mayDiscard, newImage, openFiles, openZipMembers, showRefused,
+  stop } from './opening.js';
 import { askPreview, ran, received } from './preview.js';
 import { showReport } from './report.js';
 import { session } from './session.js';
@@ -38,6 +39,11 @@ function handle(message) {
       session.notes.push(`${message.name} begins as packed data does, but reads as a D88 image: ` +
                          'read it as one.');
       break;
+    case 'unzipped':
+      session.notes.push(`Opened ${message.members.join(' and ')} from the zip file ` +
+                         `${message.name}.`);
+      break;
+    case 'zip-members': chooseZipMembers(message); break;
     case 'refused': showRefused(message); break;
     case 'edited': edited(message); break;
     case 'saved': saved(message); break;
@@ -109,6 +115,7 @@ $('replace-input').addEventListener('change', (event) => {
 for (const id of ['undo', 'redo']) $(id).addEventListener('click', () => undoOrRedo(id));
 $('save-image').addEventListener('click', () => worker.send({ type: 'save' }, 'Saving the image'));
 $('new-image').addEventListener('click', newImage);
+$('zip-open').addEventListener('click', openZipMembers);
 // Edits not saved are lost with the page: the browser asks first.
 window.addEventListener('beforeunload', (event) => {
   if (!session.dirty()) return;

@@ -14,6 +14,10 @@ import { formatBytes, plural } from './words.js';
 import { worker } from './worker_link.js';
 
 const PREVIEW_LIMIT = 64 * 1024;
+const END_OF_TEXT = 0x1a;
+
+// The entry the preview shows, by index, or null.
+const showing = { index: null };
 
 // An entry's bytes come from its file when that is what d88extract wrote for
 // it; otherwise (a name refused, a file replaced by a later one) from
@@ -73,9 +77,10 @@ export function received(message) {
 
 // Text when nearly every byte decodes as Shift_JIS to a character that
 // prints, a line end or a tab; the zeros that pad a file's last sector do not
-// count.
+// count, nor what follows 0x1A, which ends a text.
 function asText(bytes) {
-  let end = bytes.length;
+  let end = bytes.indexOf(END_OF_TEXT);
+  if (end < 0) end = bytes.length;
   while (end > 0 && bytes[end - 1] === 0) --end;
   if (end === 0) return null;
   const text = new TextDecoder('shift_jis').decode(bytes.subarray(0, end));
@@ -113,10 +118,38 @@ function showPreview(entry, bytes, why = '') {
       bytes.length > PREVIEW_LIMIT ? `; the first ${formatBytes(PREVIEW_LIMIT)} are shown.` : '.');
     parts.push(element('pre', { class: text !== null ? 'text' : 'dump', tabindex: '0',
       'aria-label': `Contents of entry ${entry.index}` }, text ?? hexDump(shown)));
+    const end = shown.indexOf(END_OF_TEXT);
+    if (text !== null && end >= 0) {
+      const after = bytes.length - end - 1;
+      parts.push(element('p', { class: 'note end-of-text' }, `The text ends at byte ${end} with ` +
+        `0x1A, the end-of-text mark${after > 0 ? `; the ${plural(after, 'byte')} after it ` +
+        `${after === 1 ? 'is' : 'are'} not shown` : ''}.`));
+    }
   }
+  showing.index = entry.index;
   $('preview').replaceChildren(...parts);
   $('preview-section').hidden = false;
   $('preview').focus();
   say(`Showing entry ${entry.index} below.`);
 }
 
+
+// After an edit the preview stays open: as it was where the edit left the
+// entry as it was, with a way to show it again where the edit changed it,
+// and gone with the entry.
+export function previewAfterEdit(report, previous) {
+  if ($('preview-section').hidden || showing.index === null) return;
+  const entry = report.entries.find((one) => one.index === showing.index);
+  if (entry === undefined) {
+    $('preview-section').hidden = true;
+    showing.index = null;
+    return;
+  }
+  const before = previous.entries.find((one) => one.index === showing.index);
+  $('preview').querySelector('.stale')?.remove();
+  if (JSON.stringify(before) === JSON.stringify(entry) && !session.named.includes(entry.index)) return;
+  const again = element('button', { type: 'button', class: 'preview-again' }, 'Show it as it is now');
+  again.addEventListener('click', () => askPreview(session.entryByIndex(entry.index)));
+  $('preview').prepend(element('p', { class: 'note stale' },
+    `This shows entry ${entry.index} as it was before the last edit or undo. `, again));
+}

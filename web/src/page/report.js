@@ -7,6 +7,7 @@
 import { showCatalogue } from './catalogue.js';
 import { $, cell, element } from './dom.js';
 import { nameNodes } from './names.js';
+import { previewAfterEdit } from './preview.js';
 import { session } from './session.js';
 import { say, showAlert } from './status.js';
 import { diskLetter } from './words.js';
@@ -23,7 +24,8 @@ export function showReport(message) {
   session.history = message.history;
   $('alert').hidden = true;
   $('listing-section').hidden = true;
-  $('preview-section').hidden = true;
+  // A preview stays open across edits, showing the entry as it is now.
+  if (message.reason !== 'edited') $('preview-section').hidden = true;
   if (report === null) {
     // d88info could not even open an image.
     say('');
@@ -37,6 +39,8 @@ export function showReport(message) {
   showDisks(report, order, reason, given, before);
   if (report.disk_count < 2) {
     say('');
+    // No disk: no table of disks to show either.
+    $('disks-section').hidden = report.disk_count === 0;
     showTooFewDisks(report, order, sizes);
     return;
   }
@@ -44,6 +48,7 @@ export function showReport(message) {
     showAlert([`Part of the image could not be read: ${message.readError}.`]);
   }
   showCatalogue(report, before);
+  if (before !== null) previewAfterEdit(report, before);
   say('Extracting the files…');
 }
 
@@ -56,7 +61,7 @@ function showTooFewDisks(report, order, sizes) {
   } else {
     const disk = report.disks[0];
     const name = order[disk.file];
-    lines.push(`Only one disk was found, in ${name}: d88extract needs Disk A and ` +
+    lines.push(`Only one disk was found, in ${name}: an image needs Disk A and ` +
                'Disk B. Give one image holding both, or the two disk files together.');
     // Any file long enough holds a disk header as the programs read it; one
     // that claims more bytes than its file has is most likely no image.
@@ -84,8 +89,9 @@ function showDisks(report, order, reason, given, previous) {
   } else {
     const now = report.disk_order === null ? '' : `: ${report.disk_order.reason}`;
     const why = reason === 'wrong-order'
-      ? `, the second file given: d88info says the disks were given in the wrong order (${given.reason})`
-      : reason === 'swapped' ? ` (swapped by hand${now})` : `, the first file given (d88info${now})`;
+      ? `, the second file given: the disks were given in the wrong order (${given.reason})`
+      : reason === 'swapped' ? ` (swapped by hand${now})`
+      : `, the first file given${report.disk_order === null ? '' : ` (${report.disk_order.reason})`}`;
     $('choice').textContent = `Disk A is ${order[0]}${why}; Disk B is ${order[1]}.`;
   }
   const free = (value) => (value === null || value === undefined ? '' : String(value));

@@ -122,7 +122,7 @@ const CRC_TABLE = (() => {
 
 // The CRC-32 of gzip over bytes, carried on from state (-1 to begin with;
 // the CRC is the state's complement).
-function crc32(state, bytes) {
+export function crc32(state, bytes) {
   let c = state;
   for (let i = 0; i < bytes.length; ++i) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
   return c;

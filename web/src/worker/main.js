@@ -22,7 +22,7 @@ onmessage = async (event) => {
     // What reads the images finds first whether they are still there.
     if (['swap', 'run', 'edit', 'save'].includes(message.type)) session.checkImages();
     if (message.type === 'open') {
-      await session.open(message.files);
+      await session.open(message.files, message.chosen ?? null);
     } else if (message.type === 'swap') {
       session.swap();
     } else if (message.type === 'file') {

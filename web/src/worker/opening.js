@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 
 // The files the page gives as images, opened: read as the programs ask, or
-// unpacked first where packed with gzip; a zip file refused.
+// unpacked first where packed with gzip; a zip file's images taken from it.
 
 import { BlobSource } from './blob_source.js';
+import { IMAGE_NAME } from '../image_names.js';
 import { gunzip, Refusal } from './gunzip.js';
+import { unzipMember, zipMembers } from './unzip.js';
 import { programs, utf8 } from './programs.js';
 
 function startsWith(blob, bytes) {
@@ -43,18 +45,60 @@ function uniqueName(name, used) {
   return unique;
 }
 
+// A zip file as the files it holds: those chosen (indexes into its members
+// as zipMembers lists them), or else those named as images. Null when it
+// holds none or too many to open at once, after telling the page which
+// it holds ({type: 'zip-members', name, members}), or when it is refused.
+function unzipImages(file, name, chosen, others) {
+  try {
+    const members = zipMembers(file);
+    const indexes = chosen ?? members.map((member, i) => i)
+      .filter((i) => IMAGE_NAME.test(members[i].name));
+    if (chosen === null && (indexes.length === 0 || indexes.length + others > 2)) {
+      postMessage({ type: 'zip-members', name,
+                    members: members.map((member) => ({ name: member.name, size: member.size })) });
+      return null;
+    }
+    const files = indexes.map((i) => new File([unzipMember(file, members[i])],
+                                              members[i].name.replace(/^.*\//, '')));
+    postMessage({ type: 'unzipped', name, members: files.map((one) => one.name) });
+    return files;
+  } catch (error) {
+    if (!(error instanceof Refusal)) throw error;
+    postMessage({ type: 'refused', kind: 'zip', name, detail: error.detail });
+    return null;
+  }
+}
+
 // The files as images, in the order given: each {name, source}, a gzip
-// file unpacked and named without ".gz". Null when one is refused: the page
-// has been told why.
-export async function openImages(files) {
+// file unpacked and named without ".gz", a zip file as the images it holds
+// (or the members chosen of it, indexes into its members). Null when one is
+// refused, or the page is to choose among a zip file's members: the page
+// has been told.
+export async function openImages(given, chosen = null) {
   const used = new Set(['.', '..', PROBE]);
   const opened = [];
+  const files = [];
+  for (const file of given) {
+    if (startsWith(file, ZIP_MAGIC) && !readsAsImage(new BlobSource(file))) {
+      const members = unzipImages(file, file.name || 'image', chosen, given.length - 1);
+      if (members === null) return null;
+      files.push(...members);
+    } else {
+      files.push(file);
+    }
+  }
+  if (files.length > 2) {
+    postMessage({ type: 'refused', kind: 'count', name: '', detail: String(files.length) });
+    return null;
+  }
   for (const file of files) {
     let name = file.name || 'image';
     let source = new BlobSource(file);
     if (startsWith(file, ZIP_MAGIC)) {
       if (!readsAsImage(source)) {
-        postMessage({ type: 'refused', kind: 'zip', name });
+        postMessage({ type: 'refused', kind: 'zip', name,
+                      detail: 'a zip file inside a zip file is not opened' });
         return null;
       }
       postMessage({ type: 'not-packed', name });

@@ -162,9 +162,9 @@ export class Session {
     }
   }
 
-  async open(files) {
+  async open(files, chosen = null) {
     this.forget();
-    const opened = await openImages(files);
+    const opened = await openImages(files, chosen);
     if (opened === null) return;
     for (const { name, source } of opened) this.addImage(name, source);
     this.order = this.images.map((_, i) => i);
@@ -324,7 +324,7 @@ export class Session {
   // written}.
   runForPage({ program, args, input = [], withImages = false, tag = null }) {
     if (!programs.has(program)) throw new Error(`no program ${program}`);
-    progress.step(`Running ${program}`);
+    progress.step('Working');
     const fullArgs = withImages ? [...args, '--', ...this.imagePaths(this.order)] : args;
     const { status, stdout, stderr, written } = this.run(program, fullArgs,
                                                          { input: new Map(input) });
