@@ -256,6 +256,7 @@ void SectorDump::WriteRecord(D88Image* image, int32_t disk, int32_t track,
 }
 
 void SectorDump::WriteHexLines(const uint8_t* data, int32_t size) {
+  static const char kDigits[] = "0123456789abcdef";
   bool starred = false;
   // Where the text column starts: past a double-byte character that began
   // on the line before.
@@ -272,44 +273,75 @@ void SectorDump::WriteHexLines(const uint8_t* data, int32_t size) {
       continue;
     }
     starred = false;
-    out_->Format("%08x ", static_cast<unsigned>(at));
-    for (int32_t i = 0; i < kLineBytes; ++i) {
-      if (i == 8) out_->Ascii(" ");
-      if (i < count) {
-        out_->Format(" %02x", data[at + i]);
-      } else {
-        out_->Ascii("   ");
-      }
+    // The offset and the bytes, built whole: the dump writes every byte of
+    // a track, as fast as a plain hex dump.
+    line_size_ = 0;
+    const uint32_t offset = static_cast<uint32_t>(at);
+    for (int32_t shift = 28; shift >= 0; shift -= 4) {
+      line_[line_size_++] = kDigits[(offset >> shift) & 0x0F];
     }
-    out_->Ascii("  |");
-    if (text_from > 0) out_->Ascii("~");
+    line_[line_size_++] = ' ';
+    for (int32_t i = 0; i < kLineBytes; ++i) {
+      if (i == 8) line_[line_size_++] = ' ';
+      line_[line_size_++] = ' ';
+      line_[line_size_++] = i < count ? kDigits[data[at + i] >> 4] : ' ';
+      line_[line_size_++] = i < count ? kDigits[data[at + i] & 0x0F] : ' ';
+    }
+    std::memcpy(line_ + line_size_, "  |", 3);
+    line_size_ += 3;
+    text_start_ = line_size_;
+    shift_jis_in_line_ = false;
+    if (text_from > 0) line_[line_size_++] = '~';
     // A character whose second byte opens the next line shows here.
     text_from =
         WriteTextColumn(data, size, at + text_from, at + count) - (at + count);
-    out_->Ascii("|\n");
+    line_[line_size_++] = '|';
+    line_[line_size_++] = '\n';
+    FlushLine();
   }
   if (size > 0) out_->Format("%08x\n", static_cast<unsigned>(size));
+}
+
+void SectorDump::FlushLine() {
+  line_[line_size_] = '\0';
+  if (!shift_jis_in_line_) {
+    out_->Ascii(line_);
+  } else {
+    // The text column in one piece, spelled for the stream.
+    const char first = line_[text_start_];
+    line_[text_start_] = '\0';
+    out_->Ascii(line_);
+    line_[text_start_] = first;
+    out_->Cp932(line_ + text_start_,
+                static_cast<size_t>(line_size_ - text_start_),
+                TextOut::Controls::kKept);
+  }
+  line_size_ = 0;
 }
 
 int32_t SectorDump::WriteTextColumn(const uint8_t* data, int32_t size,
                                     int32_t from, int32_t to) {
   int32_t i = from;
   while (i < to) {
-    uint32_t code_point = 0;
-    const int32_t used = port::DecodeCp932(data + i, size - i, &code_point);
-    const bool shown = shows_shift_jis_ && code_point != 0xFFFD &&
-                       code_point >= 0x80 &&
-                       !(code_point >= 0x80 && code_point < 0xA0);
-    if (used == 1 && IsPrintableAscii(data[i])) {
-      out_->Cp932(reinterpret_cast<const char*>(data + i), 1,
-                  TextOut::Controls::kKept);
-    } else if (shown) {
-      out_->Cp932(reinterpret_cast<const char*>(data + i),
-                  static_cast<size_t>(used), TextOut::Controls::kKept);
-    } else {
-      out_->Ascii(".");
+    if (IsPrintableAscii(data[i])) {
+      line_[line_size_++] = static_cast<char>(data[i++]);
+      continue;
     }
-    i += used == 2 && shown ? 2 : 1;
+    uint32_t code_point = 0xFFFD;
+    const int32_t used =
+        shows_shift_jis_ ? port::DecodeCp932(data + i, size - i, &code_point)
+                         : 1;
+    const bool shown = code_point != 0xFFFD && code_point >= 0xA0;
+    if (!shown) {
+      line_[line_size_++] = '.';
+      ++i;
+      continue;
+    }
+    // Its bytes, which the stream spells with the rest of the column.
+    std::memcpy(line_ + line_size_, data + i, static_cast<size_t>(used));
+    line_size_ += used;
+    shift_jis_in_line_ = true;
+    i += used;
   }
   return i;
 }

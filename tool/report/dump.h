@@ -77,6 +77,8 @@ class SectorDump {
   int32_t WriteTextColumn(const uint8_t* data, int32_t size, int32_t from,
                           int32_t to);
   void Note(const char* text);
+  // Writes what line_ holds, and empties it.
+  void FlushLine();
 
   static constexpr int32_t kRecordsAtOnce = 1024;
 
@@ -87,6 +89,10 @@ class SectorDump {
   uint8_t data_[65536];
   uint8_t run_[kMaxEntrySectors * kFileSectorSize];
   char hex_[2 * 65536 + 1];
+  char line_[128];  // a line of the dump as it is built
+  int32_t line_size_ = 0;
+  int32_t text_start_ = 0;  // where its text column starts
+  bool shift_jis_in_line_ = false;
 };
 
 }  // namespace d88

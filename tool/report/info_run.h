@@ -8,13 +8,15 @@
 
 #include <cstdint>
 
+#include "d88/format.h"
 #include "tool/cli/program.h"
 #include "tool/report/dump.h"
 
 namespace d88 {
 
 struct InfoOptions {
-  static constexpr int32_t kMaxDumps = 64;
+  // Every track of two disks in one run.
+  static constexpr int32_t kMaxDumps = 2 * kTrackCount;
 
   bool tracks = false;  // also every present track's records
   bool json = false;    // one JSON document instead of text
