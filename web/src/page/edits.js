@@ -10,6 +10,7 @@ import { clearRowMessages, refreshRowActions, showRowMessage } from './catalogue
 import { $, element } from './dom.js';
 import { showEditTools } from './edit_tools.js';
 import { CONTROL_OR_BAD, entryText, messageNodes, textOf, utf8Hex } from './names.js';
+import { sectorsRefresh } from './sectors.js';
 import { session } from './session.js';
 import { characterName, toShiftJis, utf8Text } from './shift_jis.js';
 import { say, showAlert } from './status.js';
@@ -51,7 +52,7 @@ function sendEdit(args, input, label, what, focus = null) {
   clearMessages();
   if (label.kind === 'add') adding.input = input;
   const told = session.ignoringMark ? ['--ignore-write-protect', ...args] : args;
-  worker.send({ type: 'edit', args: told, input, label }, what);
+  worker.send({ type: 'edit', args: told, input, label, view: sectorsRefresh() }, what);
 }
 
 export function chooseReplacement(entry) {
@@ -391,5 +392,5 @@ export function undoOrRedo(id) {
   session.notes = [`${id === 'undo' ? 'Undid' : 'Redid'}: ${label?.undo ?? ''}.`];
   $('alert').hidden = true;
   clearMessages();
-  worker.send({ type: id }, id === 'undo' ? 'Undoing' : 'Redoing');
+  worker.send({ type: id, view: sectorsRefresh() }, id === 'undo' ? 'Undoing' : 'Redoing');
 }
