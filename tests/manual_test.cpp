@@ -200,6 +200,13 @@ std::vector<std::string> PagesOf(d88::MessageId id) {
     case MessageId::kPutBack:
     case MessageId::kInUseElsewhere:
       return {"d88put", "d88new"};
+    case MessageId::kSectorBadEdit:
+    case MessageId::kSectorNotFound:
+    case MessageId::kSectorAmbiguous:
+    case MessageId::kSectorTooLong:
+    case MessageId::kSectorShort:
+    case MessageId::kSectorConflict:
+      return {"d88put"};
     case MessageId::kBackupClash:
     case MessageId::kBackupRefused:
     case MessageId::kCannotPut:

@@ -731,6 +731,74 @@ TEST_F(PutTest, ANameTwoEntriesShareBelongsToTheLaterOne) {
   EXPECT_EQ(ExtractAgain(), expected);
 }
 
+// --sector replaces one record's data, and no other byte of the image.
+TEST_F(PutTest, SectorEditsReplaceOneRecordAndNothingElse) {
+  Disks d;
+  // Track 4 of Disk A: two records with R01.
+  d.a.AddSector(4, 2, 0, 1, 3, Filled(1024, 0x11));
+  d.a.AddSector(4, 2, 0, 1, 3, Filled(1024, 0x22));
+  Start({d.Image()});
+  const Bytes& before = before_["image.d88"];
+  for (const auto& [name, bytes] :
+       std::map<std::string, Bytes>{{"full.bin", Edited(1024, 7)},
+                                    {"short.bin", Edited(10, 8)},
+                                    {"long.bin", Edited(1025, 9)}}) {
+    ASSERT_TRUE(WriteBytes(dir_.File(name), bytes));
+  }
+  Edit("GROW", Edited(3000, 3));  // grows into sectors 2 and 3 of track 3
+  const struct {
+    std::string edit;
+    std::string why;
+  } refused[] = {
+      {"0:4:1=full.bin",
+       "2 records of the track have this sector number; name one as "
+       "DISK:TRACK:@INDEX"},
+      {"0:4:@1=short.bin",
+       "the file holds 10 bytes, fewer than the record's 1024 (--pad fills "
+       "the rest with zeros)"},
+      {"0:4:@1=long.bin",
+       "the file holds 1025 bytes, more than the record's 1024"},
+      {"0:4:9=full.bin", "no such record"},
+      {"0:3:2=full.bin", "another edit of this run writes the same record"},
+  };
+  for (const auto& c : refused) {
+    const RunResult run = Put({"--sector=" + c.edit});
+    EXPECT_EQ(run.status, 2) << c.edit;
+    EXPECT_EQ(run.err, Lines("d88put: --sector=" + c.edit + ": " + c.why +
+                             "\nd88put: 1 edit(s) refused; nothing written\n"));
+    ExpectImagesUnchanged();
+  }
+  ASSERT_EQ(unlink((work_ + "/GROW").c_str()), 0);
+  // The second R01, short and padded, and the first sector of SAME's run,
+  // first into another file.
+  const Bytes twin(1024, 0x22);
+  const size_t at = static_cast<size_t>(
+      std::search(before.begin(), before.end(), twin.begin(), twin.end()) -
+      before.begin());
+  ASSERT_LT(at, before.size());
+  RunResult run = Put({"--pad", "--sector=0:4:@1=short.bin", "-o", "out.d88"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "DISK:00 TRK:04 record 1, 1024 bytes replaced\n");
+  ExpectImagesUnchanged();
+  Bytes expected = before;
+  const Bytes padded = [] {
+    Bytes bytes = Edited(10, 8);
+    bytes.resize(1024, 0);
+    return bytes;
+  }();
+  std::copy(padded.begin(), padded.end(),
+            expected.begin() + static_cast<long>(at));
+  EXPECT_EQ(ReadBytes(dir_.File("out.d88")), expected);
+  run = Put({"--sector=0:2:1=full.bin"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "DISK:00 TRK:02 record 0, 1024 bytes replaced, in the run of "
+            "entry 0 (SAME)\n");
+  const Folder again = ExtractAgain();
+  const Bytes full = Edited(1024, 7);
+  EXPECT_TRUE(std::equal(full.begin(), full.end(), again.at("SAME").begin()));
+}
+
 TEST_F(PutTest, WriteProtectedDisk) {
   Disks disks;
   Bytes b = disks.b.Build();

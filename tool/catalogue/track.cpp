@@ -3,6 +3,7 @@
 #include "tool/catalogue/track.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "port/check.h"
 #include "tool/catalogue/format.h"
@@ -91,6 +92,30 @@ void DescribeRecordRanges(const TrackRecord* records, int32_t count,
     append(" N%x %d%s", start.n, start.length, unit);
     first = end;
   }
+}
+
+bool ReadNumber(const char* text, const char* ends, int32_t max, int32_t* value,
+                const char** next) {
+  int32_t base = 10;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text += 2;
+  }
+  int64_t number = 0;
+  const char* at = text;
+  for (; *at != '\0' && std::strchr(ends, *at) == nullptr; ++at) {
+    int32_t digit = -1;
+    if (*at >= '0' && *at <= '9') digit = *at - '0';
+    if (base == 16 && *at >= 'a' && *at <= 'f') digit = *at - 'a' + 10;
+    if (base == 16 && *at >= 'A' && *at <= 'F') digit = *at - 'A' + 10;
+    if (digit < 0) return false;
+    number = number * base + digit;
+    if (number > max) return false;
+  }
+  if (at == text) return false;
+  *value = static_cast<int32_t>(number);
+  *next = at;
+  return true;
 }
 
 }  // namespace d88

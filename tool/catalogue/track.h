@@ -93,6 +93,13 @@ constexpr size_t kRecordRangesRoom = 48 * kMaxListedRecords + 1;
 void DescribeRecordRanges(const TrackRecord* records, int32_t count,
                           const char* unit, char* text, size_t room);
 
+// Reads a number from text up to a byte of ends (or its end), in decimal
+// or in hexadecimal after "0x", as the programs take disks, tracks and
+// sectors: no larger than max, at least one digit. Sets *value and *next,
+// the byte that ended it. Returns false for anything else.
+bool ReadNumber(const char* text, const char* ends, int32_t max, int32_t* value,
+                const char** next);
+
 }  // namespace d88
 
 #endif  // TOOL_CATALOGUE_TRACK_H_

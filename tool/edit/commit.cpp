@@ -30,7 +30,7 @@ bool EditCommit::LoadFile(int32_t edit) {
   port::FileInfo info;
   const port::Status status =
       ReadHostFile(put.file(), file_data_, sizeof file_data_, &got, &info);
-  const int32_t padded = put.sectors * kFileSectorSize;
+  const int32_t padded = put.padded;
   bool same = status.ok() && got == put.file_size;
   if (same) {
     std::memset(file_data_ + got, 0, static_cast<size_t>(padded - got));
@@ -101,7 +101,8 @@ CommitOutcome EditCommit::WriteCopy(int32_t index) {
       const uint8_t* bytes = kZeros;
       if (write.source == WriteSource::kCatalogueEntry) {
         bytes = CatalogueEntryBytes(plan_->new_catalogue(), write.piece);
-      } else if (write.source == WriteSource::kFileSector) {
+      } else if (write.source == WriteSource::kFileSector ||
+                 write.source == WriteSource::kSectorData) {
         if (!LoadFile(write.edit)) return CommitOutcome::kNotAsPlanned;
         bytes = file_data_ + write.piece * kFileSectorSize;
       }
@@ -253,12 +254,14 @@ bool EditCommit::CheckCopiesReadBack() {
       continue;
     }
     // Read from the image as it was; a renamed entry's run and data are
-    // the same under its new name.
+    // the same under its new name. A sector edit in its run changes its
+    // bytes, which the comparison of the copy holds to the planned writes.
     const ExtractionPlan before = PlanEntry(image_, entry, old_run_);
     if (before.action != now.action || before.run.end != now.run.end ||
         before.run.bytes_read != now.run.bytes_read ||
-        std::memcmp(old_run_, new_run_, static_cast<size_t>(entry.length)) !=
-            0) {
+        (!plan_->SectorEdited(i) &&
+         std::memcmp(old_run_, new_run_, static_cast<size_t>(entry.length)) !=
+             0)) {
       what = MessageId::kCheckOtherEntry;
     }
   }

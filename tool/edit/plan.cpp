@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tool/catalogue/track.h"
 #include "tool/edit/names.h"
 #include "tool/extract/extraction.h"
 
@@ -31,6 +32,14 @@ bool EntryHostName(const char* name,
   return IsSafeFileName(name) && port::HostFileName(name, host_name);
 }
 
+// Why a file that could not be read cannot go into the image.
+Refusal RefusalOfRead(const port::Status& reason) {
+  return reason.Is(port::Status::Source::kOwn,
+                   static_cast<uint32_t>(port::OwnReason::kNotRegularFile))
+             ? Refusal::kNotRegular
+             : Refusal::kCannotRead;
+}
+
 // Reads the host file name into buffer (room for kMaxPutFileSize + 1
 // bytes) for edit, setting its size and sectors. Returns false, with the
 // refusal set, when the file cannot go into an entry.
@@ -41,11 +50,7 @@ bool ReadFileOf(PlannedEdit* edit, const char* name, uint8_t* buffer) {
   edit->reason = ReadHostFile(name, buffer, kMaxPutFileSize + 1, &got, &info);
   edit->file_size = info.size;
   if (!edit->reason.ok()) {
-    edit->refusal =
-        edit->reason.Is(port::Status::Source::kOwn,
-                        static_cast<uint32_t>(port::OwnReason::kNotRegularFile))
-            ? Refusal::kNotRegular
-            : Refusal::kCannotRead;
+    edit->refusal = RefusalOfRead(edit->reason);
     return false;
   }
   if (got > kMaxPutFileSize) {
@@ -83,6 +88,14 @@ uint64_t DigestOf(const uint8_t* bytes, int32_t size) {
     }
   }
   for (; i + 8 <= size; i += 8) lanes[0] = mix(lanes[0], word_at(i));
+  // A record's data may end inside a word.
+  if (i < size) {
+    uint64_t tail = 0;
+    for (int32_t k = 0; i + k < size; ++k) {
+      tail |= uint64_t{bytes[i + k]} << (8 * k);
+    }
+    lanes[1] = mix(lanes[1], tail);
+  }
   uint64_t digest = static_cast<uint64_t>(size);
   for (uint64_t lane : lanes) digest = mix(digest, lane);
   return digest;
@@ -167,7 +180,8 @@ void EditPlan::AddWrite(const SectorPlace& place, WriteSource source,
   }
   const int32_t size = source == WriteSource::kCatalogueEntry
                            ? kCatalogueEntrySize
-                           : kFileSectorSize;
+                       : source == WriteSource::kSectorData ? place.length
+                                                            : kFileSectorSize;
   writes_[write_count_++] = {place.offset,
                              place.file,
                              size,
@@ -307,7 +321,10 @@ void EditPlan::FindFolderFiles(const EditRequest& request) {
 
 void EditPlan::TakeDigest(PlannedEdit* edit) {
   const int32_t size = static_cast<int32_t>(edit->file_size);
-  const int32_t padded = edit->sectors * kFileSectorSize;
+  if (edit->action != EditAction::kSector) {
+    edit->padded = edit->sectors * kFileSectorSize;
+  }
+  const int32_t padded = edit->padded;
   std::memset(file_buffer_ + size, 0, static_cast<size_t>(padded - size));
   edit->digest = DigestOf(file_buffer_, padded);
 }
@@ -678,6 +695,8 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
   unsafe_ = false;
   space_found_ = false;
   std::memcpy(new_catalogue_, catalogue, kCatalogueSize);
+  for (bool& edited : sector_edited_) edited = false;
+  patched_[0] = patched_[1] = false;
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     EntryState& state = entries_[i];
     state = EntryState();
@@ -697,6 +716,7 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
   CheckOtherSpellings(image, request);
   ComparePuts(image, request);
   CheckAdds(request);
+  CheckSectorEdits(image, request);
 
   // In catalogue order, an entry's put before its rename; refusals with no
   // entry last.
@@ -727,9 +747,11 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
   }
   for (int32_t i = 0; i < edit_count_; ++i) {
     PlannedEdit& edit = edits_[i];
-    if (edit.refusal == Refusal::kNone &&
-        (edit.action == EditAction::kPut || edit.action == EditAction::kAdd)) {
+    if (edit.refusal != Refusal::kNone) continue;
+    if (edit.action == EditAction::kPut || edit.action == EditAction::kAdd) {
       Place(image, &edit);
+    } else if (edit.action == EditAction::kSector) {
+      AddWrite(edit.place, WriteSource::kSectorData, i, 0);
     }
   }
   for (int32_t i = 0; i < edit_count_; ++i) {
@@ -744,6 +766,16 @@ void EditPlan::Make(D88Image* image, const uint8_t* catalogue,
   if (refused_count_ > 0) return;
   EmptyGivenUpSectors();
   WriteCatalogueEntries(image);
+  CheckSectorWrites();
+  if (refused_count_ > 0) {
+    write_count_ = 0;
+    return;
+  }
+  for (int32_t s = 0; s < 2; ++s) {
+    if (!patched_[s]) continue;
+    std::memcpy(new_catalogue_ + s * kFileSectorSize,
+                catalogue_patch_ + s * kFileSectorSize, kFileSectorSize);
+  }
   std::sort(writes_, writes_ + write_count_,
             [](const PlannedWrite& a, const PlannedWrite& b) {
               return a.file != b.file ? a.file < b.file : a.offset < b.offset;
@@ -772,7 +804,8 @@ void EditPlan::RefuseWritesIntoRuns() {
     const SectorPlace place = {write.file, write.offset, write.size};
     covered_.ForEachOverlap(
         place, [&](const SectorPlace& sector, int32_t owner) {
-          if (owner < 0 || put[owner] || entries_[owner].deleted ||
+          if (write.source == WriteSource::kSectorData || owner < 0 ||
+              put[owner] || entries_[owner].deleted ||
               sector.offset >= write.offset + write.size ||
               sector.offset + kFileSectorSize <= write.offset) {
             return;
@@ -796,6 +829,147 @@ void EditPlan::RefuseWritesIntoRuns() {
         });
   }
   if (refused_count_ > 0) write_count_ = 0;
+}
+
+bool ParseSectorEdit(const char* text, SectorEdit* edit) {
+  *edit = SectorEdit();
+  edit->argument = text;
+  const char* at = text;
+  if (!ReadNumber(at, ":", kMaxDisks - 1, &edit->disk, &at) || *at != ':' ||
+      !ReadNumber(at + 1, ":", kTrackCount - 1, &edit->track, &at) ||
+      *at != ':') {
+    return false;
+  }
+  ++at;
+  edit->sector = -1;
+  edit->index = -1;
+  const bool by_index = *at == '@';
+  if (!ReadNumber(at + (by_index ? 1 : 0), "=",
+                  by_index ? kMaxTrackRecords - 1 : 255,
+                  by_index ? &edit->index : &edit->sector, &at) ||
+      *at != '=' || at[1] == '\0') {
+    return false;
+  }
+  edit->file = at + 1;
+  edit->path = edit->file;
+  return true;
+}
+
+void EditPlan::CheckSectorEdits(D88Image* image, const EditRequest& request) {
+  for (int32_t i = 0; i < request.sector_edit_count; ++i) {
+    CheckSectorEdit(image, request.sector_edits[i], request.pad);
+  }
+}
+
+void EditPlan::CheckSectorEdit(D88Image* image, const SectorEdit& asked,
+                               bool pad) {
+  PlannedEdit* edit = NewEdit(EditAction::kSector, -1, asked.argument);
+  edit->sector = &asked;
+  edit->record = -1;
+  // The record: by its index, or the one record of the track with that R.
+  TrackRecordPlace found;
+  int32_t matches = 0;
+  if (asked.disk < image->GetDiskCount() && image->SelectDisk(asked.disk)) {
+    if (asked.index >= 0) {
+      if (image->GetTrackRecords(asked.track, asked.index, &found, 1) == 1) {
+        edit->record = asked.index;
+        matches = 1;
+      }
+    } else {
+      TrackRecordPlace records[64];
+      int32_t walked = 0;
+      for (int32_t got = 64; got == 64; walked += got) {
+        got = image->GetTrackRecords(asked.track, walked, records, 64);
+        for (int32_t k = 0; k < got; ++k) {
+          if (records[k].header.r != asked.sector) continue;
+          if (matches++ == 0) {
+            found = records[k];
+            edit->record = walked + k;
+          }
+        }
+      }
+    }
+  }
+  if (matches != 1) {
+    edit->refusal =
+        matches == 0 ? Refusal::kSectorNotFound : Refusal::kSectorAmbiguous;
+    edit->other = matches;
+    return;
+  }
+  edit->place = {image->GetDiskFile(), found.data_offset, found.header.length};
+  edit->padded = found.header.length;
+  if (asked.path == nullptr) {
+    edit->refusal = Refusal::kCannotRead;
+    edit->reason = asked.reason;
+    return;
+  }
+  int32_t got = 0;
+  port::FileInfo info;
+  edit->reason =
+      ReadHostFile(asked.path, file_buffer_, edit->padded + 1, &got, &info);
+  if (!edit->reason.ok()) {
+    edit->refusal = RefusalOfRead(edit->reason);
+    return;
+  }
+  edit->file_size = info.size >= 0 ? info.size : got;
+  if (edit->file_size > edit->padded) {
+    edit->refusal = Refusal::kSectorTooLong;
+    return;
+  }
+  if (edit->file_size < edit->padded && !pad) {
+    edit->refusal = Refusal::kSectorShort;
+    return;
+  }
+  TakeDigest(edit);
+  // Catalogue sectors change the catalogue the run leaves: its first 1,024
+  // bytes of data in each.
+  if (asked.disk != 0) return;
+  image->SetSectorRange(kFirstFileSector, kLastFileSector);
+  for (int32_t s = 0; s < 2; ++s) {
+    SectorPlace sector;
+    if (LocateFileSector(image, {kCatalogueTrack, kFirstFileSector + s},
+                         &sector) &&
+        sector.file == edit->place.file &&
+        sector.offset == edit->place.offset) {
+      std::memset(catalogue_patch_ + s * kFileSectorSize, 0, kFileSectorSize);
+      std::memcpy(catalogue_patch_ + s * kFileSectorSize, file_buffer_,
+                  static_cast<size_t>(edit->padded < kFileSectorSize
+                                          ? edit->padded
+                                          : kFileSectorSize));
+      patched_[s] = true;
+    }
+  }
+}
+
+void EditPlan::CheckSectorWrites() {
+  for (int32_t w = 0; w < write_count_; ++w) {
+    const PlannedWrite& write = writes_[w];
+    if (write.source != WriteSource::kSectorData) continue;
+    PlannedEdit& edit = edits_[write.edit];
+    for (int32_t o = 0; o < write_count_; ++o) {
+      const PlannedWrite& other = writes_[o];
+      if (o == w || other.file != write.file ||
+          other.offset >= write.offset + write.size ||
+          write.offset >= other.offset + other.size) {
+        continue;
+      }
+      edit.refusal = Refusal::kSectorConflict;
+      ++refused_count_;
+      break;
+    }
+    if (edit.refusal != Refusal::kNone) continue;
+    // The runs it reaches into read otherwise, on purpose.
+    const SectorPlace place = {write.file, write.offset, write.size};
+    covered_.ForEachOverlap(
+        place, [&](const SectorPlace& sector, int32_t owner) {
+          if (sector.offset >= write.offset + write.size ||
+              sector.offset + kFileSectorSize <= write.offset) {
+            return;
+          }
+          if (edit.other == PlaceSet::kNone) edit.other = owner;
+          if (owner >= 0) sector_edited_[owner] = true;
+        });
+  }
 }
 
 }  // namespace d88

@@ -63,6 +63,7 @@ enum class EditAction : uint8_t {
   kAdd,     // a new entry for a file
   kDelete,  // the entry goes
   kRename,  // the entry gets a new name
+  kSector,  // a record's data becomes a file's bytes, whatever holds it
 };
 
 // One edit of the command line, as given: never a put, which the folder's
@@ -109,9 +110,31 @@ class EditList {
 };
 
 // What the plan needs to know besides the image.
+// One --sector of the command line: the record, named by its sector number
+// R or by its index on the track, and the file whose bytes become its data.
+struct SectorEdit {
+  const char* argument;  // as given: DISK:TRACK:SECTOR=FILE
+  int32_t disk;
+  int32_t track;
+  int32_t sector;       // R, or -1 where index names the record
+  int32_t index;        // the record's index on the track, or -1
+  const char* file;     // FILE as given
+  const char* path;     // the file, made absolute before the run changes
+                        // folder; null when it cannot be found
+  port::Status reason;  // why path is null
+};
+
+// Reads "DISK:TRACK:SECTOR=FILE" or "DISK:TRACK:@INDEX=FILE" (numbers in
+// decimal, or hexadecimal after "0x") into *edit, its path FILE as given.
+// Returns false for anything else.
+bool ParseSectorEdit(const char* text, SectorEdit* edit);
+
 struct EditRequest {
   const Edit* edits = nullptr;
   int32_t edit_count = 0;
+  const SectorEdit* sector_edits = nullptr;
+  int32_t sector_edit_count = 0;
+  bool pad = false;  // a sector edit's short file is filled with zeros
   // Every image file, which no file of the folder may be.
   const port::FileIdentity* images = nullptr;
   int32_t image_count = 0;
@@ -144,12 +167,19 @@ struct PlannedEdit {
                         // PlaceSet::kNone
   uint8_t old_bytes[kCatalogueEntrySize];
   uint8_t new_bytes[kCatalogueEntrySize];
-  int32_t made;  // how many edits the plan made before this one
+  int32_t made;    // how many edits the plan made before this one
+  int32_t padded;  // the bytes written from the file, zeros after it
+  // A sector edit's record: where it is, and its data in the image file.
+  const SectorEdit* sector;
+  int32_t record;  // its index on the track
+  SectorPlace place;
 
-  // The file a put or add reads: a put's folder file, or the path given to
-  // --add.
+  // The file a put, add or sector edit reads: a put's folder file, the path
+  // given to --add, or a sector edit's file.
   const char* file() const {
-    return action == EditAction::kAdd ? argument : host_name;
+    return action == EditAction::kAdd      ? argument
+           : action == EditAction::kSector ? sector->path
+                                           : host_name;
   }
 };
 
@@ -167,6 +197,7 @@ enum class WriteSource : uint8_t {
   kZeros,           // a sector emptied
   kFileSector,      // sector `piece` of edit `edit`'s file, zero-padded
   kCatalogueEntry,  // the 16 bytes of entry `piece` of the new catalogue
+  kSectorData,      // the file of sector edit `edit`, zero-padded
 };
 
 // A write the plan makes into one image file.
@@ -224,6 +255,10 @@ class EditPlan {
   // The catalogue as the run leaves it.
   const uint8_t* new_catalogue() const { return new_catalogue_; }
 
+  // True when a sector edit writes into the run of entry index: its bytes
+  // may change, though nothing else of it does.
+  bool SectorEdited(int32_t index) const { return sector_edited_[index]; }
+
  private:
   PlannedEdit* NewEdit(EditAction action, int32_t index, const char* argument);
   void FindFolderFiles(const EditRequest& request);
@@ -237,6 +272,11 @@ class EditPlan {
   PlannedEdit* CompareFile(D88Image* image, int32_t index,
                            const EditRequest& request);
   void CheckAddedFile(const char* path, const EditRequest& request);
+  void CheckSectorEdits(D88Image* image, const EditRequest& request);
+  void CheckSectorEdit(D88Image* image, const SectorEdit& asked, bool pad);
+  // Refuses sector edits whose record another write of the run reaches,
+  // and notes whose runs and which catalogue sectors they change.
+  void CheckSectorWrites();
   // Sets edit's digest from its file in file_buffer_.
   void TakeDigest(PlannedEdit* edit);
   void Place(D88Image* image, PlannedEdit* edit);
@@ -283,6 +323,10 @@ class EditPlan {
   PlaceSet given_up_;
   FreeSpace space_;
   uint8_t new_catalogue_[kCatalogueSize];
+  bool sector_edited_[kCatalogueEntryCount];
+  // The catalogue's two sectors as sector edits leave them.
+  bool patched_[2];
+  uint8_t catalogue_patch_[kCatalogueSize];
   // The host file as read, one byte more than any entry holds to tell a
   // file that is too large, and an entry's bytes as extraction reads them.
   uint8_t file_buffer_[kMaxPutFileSize + 1];
@@ -291,7 +335,7 @@ class EditPlan {
   SectorPlace own_run_[kMaxEntrySectors];
 };
 
-// A digest of the size bytes at bytes, size a multiple of 8: what the plan
+// A digest of the size bytes at bytes: what the plan
 // read of a file and what the commit reads of it again must agree. (A
 // multiply-and-xorshift hash: it tells a changed file from its earlier
 // reading and guards against no adversary.)

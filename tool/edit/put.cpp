@@ -383,8 +383,13 @@ bool Put::CheckImage() {
   }
   checker_.Say(&image_, check, options_->images, messages);
   if (refusal != MessageId::kCount) return false;
-  // Disks A and B, and every disk an entry reads.
+  // Disks A and B, every disk an entry reads and every disk a sector edit
+  // writes.
   bool disks[kMaxDisks] = {true, true};
+  for (int32_t i = 0; i < options_->sector_edit_count; ++i) {
+    const int32_t disk = options_->sector_edits[i].disk;
+    if (disk < image_.GetDiskCount()) disks[disk] = true;
+  }
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     CatalogueEntry entry;
     DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, i), &entry);
@@ -464,8 +469,9 @@ void Put::SayRefusal(const PlannedEdit& edit) {
                                            : MessageId::kCannotRename;
   // The file of a put or add, or a rename's new name, of which the message
   // says what the entry was called.
-  const char* named =
-      edit.action == EditAction::kRename ? edit.argument : edit.file();
+  const char* named = edit.action == EditAction::kRename   ? edit.argument
+                      : edit.action == EditAction::kSector ? edit.sector->file
+                                                           : edit.file();
   const MessageArg file =
       named[0] == '\0' ? MessageArg::Text("''") : MessageArg::User(named);
   const auto fill = [&](RefusalFiller filler) {
@@ -502,6 +508,8 @@ void Put::SayRefusal(const PlannedEdit& edit) {
         return MessageArg::Name(other.name);
       case RefusalFiller::kLocale:
         return LocaleOf(static_cast<Spelling>(edit.other));
+      case RefusalFiller::kPadded:
+        return MessageArg::Number(edit.padded);
       case RefusalFiller::kSubject:
         return edit.action == EditAction::kPut ? file
                                                : MessageArg::Name(old.name);
@@ -535,6 +543,10 @@ void Put::WriteLines() {
     DecodeCatalogueEntry(edit.old_bytes, &old);
     CatalogueEntry now;
     DecodeCatalogueEntry(edit.new_bytes, &now);
+    if (edit.action == EditAction::kSector) {
+      WriteSectorLine(edit);
+      continue;
+    }
     if (edit.refusal != Refusal::kNone) {
       if (edit.index >= 0 && edit.action != EditAction::kAdd) {
         WriteListingFields(out_, old);
@@ -596,6 +608,7 @@ PutOutcome Put::Run(const PutOptions& options, TextOut* out,
 
 // Checks the files and the images, and carries the edits out.
 PutOutcome Put::CheckAndCarry() {
+  ResolveSectorFiles();
   const bool started = CheckImageFiles() && CheckOutputs() && CheckBackups() &&
                        HoldFiles() && OpenImages() && CheckImage() &&
                        EnterFolder();
@@ -616,6 +629,9 @@ PutOutcome Put::Carry() {
   request.images = identities_;
   request.image_count = file_count_;
   request.selection = options.selection;
+  request.sector_edits = options.sector_edits;
+  request.sector_edit_count = options.sector_edit_count;
+  request.pad = options.pad;
   plan_.Make(&image_, catalogue_, request);
   planned_ = true;
   for (int32_t i = 0; i < plan_.note_count(); ++i) {
@@ -678,6 +694,43 @@ PutOutcome Put::Carry() {
   written_ = true;
   WriteLines();
   return PutOutcome::kDone;
+}
+
+// "DISK:00 TRK:01 SEC:01 record 0, 1024 bytes replaced, in the catalogue":
+// the record, and the catalogue or the entry whose run holds it.
+void Put::WriteSectorLine(const PlannedEdit& edit) {
+  const SectorEdit& asked = *edit.sector;
+  out_->Format("DISK:%02x TRK:%02x", static_cast<unsigned>(asked.disk),
+               static_cast<unsigned>(asked.track));
+  if (edit.record >= 0) {
+    out_->Format(" record %d, %d bytes ", edit.record, edit.padded);
+  } else {
+    out_->Ascii(" ");
+  }
+  out_->Ascii(OutcomeWord(edit));
+  if (edit.refusal == Refusal::kNone && edit.other == PlaceSet::kCatalogue) {
+    out_->Ascii(", in the catalogue");
+  } else if (edit.refusal == Refusal::kNone && edit.other >= 0) {
+    CatalogueEntry owner;
+    DecodeCatalogueEntry(CatalogueEntryBytes(catalogue_, edit.other), &owner);
+    out_->Format(", in the run of entry %d (", edit.other);
+    out_->Cp932(owner.name, TextOut::Controls::kShownOnTerminal);
+    out_->Ascii(")");
+  }
+  out_->Ascii("\n");
+}
+
+void Put::ResolveSectorFiles() {
+  for (int32_t i = 0; i < options_->sector_edit_count; ++i) {
+    SectorEdit& edit = options_->sector_edits[i];
+    if (i >= PutOptions::kMaxSectorEdits) {
+      edit.path = nullptr;
+      continue;
+    }
+    edit.reason =
+        port::ResolvePath(edit.file, sector_paths_[i], port::kMaxPath);
+    edit.path = edit.reason.ok() ? sector_paths_[i] : nullptr;
+  }
 }
 
 // A run that writes nothing and was asked for no edit says so, naming the

@@ -22,10 +22,17 @@
 namespace d88 {
 
 struct PutOptions {
+  static constexpr int32_t kMaxSectorEdits = 64;
+
   char* const* images;  // image paths, counted from where the program started
   int32_t image_count;
   const char* folder;  // where the files are; null for the current folder
   const EditList* edits = nullptr;  // --add, --delete, --rename; null: none
+  // --sector: each record's data replaced with a file's bytes, its path as
+  // given; the run makes the paths absolute before entering the folder.
+  SectorEdit* sector_edits = nullptr;
+  int32_t sector_edit_count = 0;
+  bool pad = false;  // --pad: a short file of --sector is zero-filled
   // The entries whose files are compared, as d88extract chooses them; null
   // for every entry. The others stay as they are.
   const Selection* selection = nullptr;
@@ -93,6 +100,10 @@ class Put {
   PutOutcome Carry();
   void SayRefusal(const PlannedEdit& edit);
   void SayNothingToWrite();
+  void WriteSectorLine(const PlannedEdit& edit);
+  // Makes the paths of sector edits absolute: they count from where the
+  // program started, as -o does.
+  void ResolveSectorFiles();
   void WriteLines();
   void LetGoOfFiles();
 
@@ -113,6 +124,7 @@ class Put {
   CatalogueCheck check_;
   LayoutCheck layout_;
   MessageLog said_;
+  char sector_paths_[PutOptions::kMaxSectorEdits][port::kMaxPath];
 };
 
 // Runs d88put once with options, writing through program. Returns the exit

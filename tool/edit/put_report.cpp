@@ -78,11 +78,16 @@ constexpr ReasonRow kReasons[] = {
     {MessageId::kEntryRenamedTwice, "renamed_twice"},
     {MessageId::kPutOtherSpelling, "other_spelling"},
     {MessageId::kCatalogueInRun, "catalogue_in_run"},
+    {MessageId::kSectorNotFound, "sector_not_found"},
+    {MessageId::kSectorAmbiguous, "sector_ambiguous"},
+    {MessageId::kSectorTooLong, "sector_too_long"},
+    {MessageId::kSectorShort, "sector_short"},
+    {MessageId::kSectorConflict, "sector_conflict"},
 };
 
 // The words of EditAction, in its order.
-constexpr const char* kKinds[] = {"put", "add", "delete", "rename"};
-static_assert(static_cast<int>(EditAction::kRename) + 1 ==
+constexpr const char* kKinds[] = {"put", "add", "delete", "rename", "sector"};
+static_assert(static_cast<int>(EditAction::kSector) + 1 ==
                   static_cast<int>(std::size(kKinds)),
               "a word for every kind of edit");
 
@@ -260,7 +265,9 @@ void WriteEdit(const PutRun& run, int32_t e, JsonWriter* json) {
   facts.edit = &edit;
   DecodeCatalogueEntry(edit.old_bytes, &facts.old_entry);
   DecodeCatalogueEntry(edit.new_bytes, &facts.new_entry);
-  if (edit.refusal != Refusal::kNone) {
+  if (edit.action == EditAction::kSector) {
+    facts.shown = nullptr;  // a record, of no entry
+  } else if (edit.refusal != Refusal::kNone) {
     const bool entry = edit.index >= 0 && edit.action != EditAction::kAdd;
     facts.shown = entry ? &facts.old_entry : nullptr;
   } else {
@@ -377,6 +384,8 @@ const char* OutcomeWord(const PlannedEdit& edit) {
       return "renamed";
     case EditAction::kAdd:
       return "added";
+    case EditAction::kSector:
+      return "replaced";
     case EditAction::kPut:
       break;
   }

@@ -41,10 +41,15 @@ constexpr RefusalMessage kRefusalMessages[] = {
     {MessageId::kPutOtherSpelling, {F::kFile, F::kEntryName, F::kLocale}},
     {MessageId::kCatalogueInRun,
      {F::kSubject, F::kRefused, F::kOther, F::kOtherName}},
+    {MessageId::kSectorNotFound, {F::kEntry}},
+    {MessageId::kSectorAmbiguous, {F::kEntry, F::kOther}},
+    {MessageId::kSectorTooLong, {F::kEntry, F::kFileSize, F::kPadded}},
+    {MessageId::kSectorShort, {F::kEntry, F::kFileSize, F::kPadded}},
+    {MessageId::kSectorConflict, {F::kEntry}},
 };
 
 static_assert(std::size(kRefusalMessages) ==
-                  static_cast<size_t>(Refusal::kCatalogueInRun),
+                  static_cast<size_t>(Refusal::kSectorConflict),
               "one message for each refusal");
 
 }  // namespace

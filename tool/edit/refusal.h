@@ -47,6 +47,12 @@ enum class Refusal : uint8_t {
   kCatalogueInRun,   // the catalogue bytes it changes lie in the run of an
                      // entry that would then read otherwise: other says
                      // which
+  kSectorNotFound,   // --sector: no such disk, track or record
+  kSectorAmbiguous,  // --sector: several records have the R: other says
+                     // how many
+  kSectorTooLong,    // --sector: the file is longer than the record's data
+  kSectorShort,      // --sector: shorter, without --pad
+  kSectorConflict,   // --sector: another write of the run reaches it
 };
 
 // What fills a refusal's message, one placeholder after another.
@@ -67,6 +73,7 @@ enum class RefusalFiller : uint8_t {
   kOtherName,    // the name of the entry numbered other
   kLocale,       // the locale that spells the file as other says
   kSubject,      // the file of a put; otherwise the entry's name
+  kPadded,       // the bytes a sector edit's record holds
 };
 
 constexpr int kMaxRefusalFillers = 5;

@@ -25,6 +25,8 @@ enum Option {
   kBackupOption,
   kJsonOption,
   kQuietOption,
+  kSectorOption,
+  kPadOption,
 };
 constexpr d88::OptionSpec kOptions[] = {
     {kDirectoryOption, "directory", 'C', true},
@@ -39,6 +41,8 @@ constexpr d88::OptionSpec kOptions[] = {
     {kBackupOption, "backup", '\0', false},
     {kJsonOption, "json", '\0', false},
     {kQuietOption, "quiet", 'q', false},
+    {kSectorOption, "sector", '\0', true},
+    {kPadOption, "pad", '\0', false},
 };
 constexpr d88::CommandLineSpec kCommandLine = {
     kOptions, static_cast<int32_t>(std::size(kOptions)), 1, INT32_MAX,
@@ -47,6 +51,8 @@ constexpr d88::CommandLineSpec kCommandLine = {
 // What the options give, large: it lives outside any stack frame.
 d88::EditList edits;
 d88::Selection selection;
+constexpr int32_t kMaxSectorEdits = d88::PutOptions::kMaxSectorEdits;
+d88::SectorEdit sector_edits[kMaxSectorEdits];
 // One -o per image file at most: the reader finds no disk past 64 files.
 const char* outputs[d88::kMaxDisks];
 
@@ -100,6 +106,23 @@ d88::Taken TakeOption(int option, const char* value, d88::PutOptions* options,
     case kQuietOption:
       options->quiet = true;
       break;
+    case kPadOption:
+      options->pad = true;
+      break;
+    case kSectorOption:
+      if (options->sector_edit_count == kMaxSectorEdits) {
+        messages.Say(d88::MessageId::kTooManyEdits,
+                     {d88::MessageArg::Number(kMaxSectorEdits)});
+        return d88::Taken::kRefused;
+      }
+      if (!d88::ParseSectorEdit(value,
+                                &sector_edits[options->sector_edit_count])) {
+        messages.Say(d88::MessageId::kSectorBadEdit,
+                     {d88::MessageArg::User(value)});
+        return d88::Taken::kWrongUsage;
+      }
+      ++options->sector_edit_count;
+      break;
     default:  // kOnlyOption, kExcludeOption
       if (!d88::AddPattern(value, option == kExcludeOption, &selection,
                            messages)) {
@@ -124,5 +147,6 @@ int main(int argc, char** argv) {
   options.edits = &edits;
   options.outputs = outputs;
   options.selection = &selection;
+  options.sector_edits = sector_edits;
   return d88::RunPut(options, &program);
 }

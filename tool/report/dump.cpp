@@ -15,51 +15,25 @@ namespace {
 
 constexpr int32_t kLineBytes = 16;
 
-// Reads a number from text up to a byte in ends (or the end), decimal or
-// hexadecimal after "0x", no larger than max. Sets *next past it.
-bool ParseNumber(const char* text, const char* ends, int32_t max,
-                 int32_t* value, const char** next) {
-  int32_t base = 10;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text += 2;
-  }
-  int64_t number = 0;
-  const char* at = text;
-  for (; *at != '\0' && std::strchr(ends, *at) == nullptr; ++at) {
-    int32_t digit = -1;
-    if (*at >= '0' && *at <= '9') digit = *at - '0';
-    if (base == 16 && *at >= 'a' && *at <= 'f') digit = *at - 'a' + 10;
-    if (base == 16 && *at >= 'A' && *at <= 'F') digit = *at - 'A' + 10;
-    if (digit < 0) return false;
-    number = number * base + digit;
-    if (number > max) return false;
-  }
-  if (at == text) return false;
-  *value = static_cast<int32_t>(number);
-  *next = at;
-  return true;
-}
-
 bool IsPrintableAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
 }  // namespace
 
 bool ParseDumpRange(const char* text, DumpRange* range) {
   const char* at = text;
-  if (!ParseNumber(at, ":", kMaxDisks - 1, &range->disk, &at) || *at != ':') {
+  if (!ReadNumber(at, ":", kMaxDisks - 1, &range->disk, &at) || *at != ':') {
     return false;
   }
-  if (!ParseNumber(at + 1, ":", kTrackCount - 1, &range->track, &at)) {
+  if (!ReadNumber(at + 1, ":", kTrackCount - 1, &range->track, &at)) {
     return false;
   }
   range->all = *at == '\0';
   range->first = 0;
   range->last = 255;
   if (range->all) return true;
-  if (!ParseNumber(at + 1, "-", 255, &range->first, &at)) return false;
+  if (!ReadNumber(at + 1, "-", 255, &range->first, &at)) return false;
   range->last = range->first;
-  if (*at == '-' && !ParseNumber(at + 1, "", 255, &range->last, &at)) {
+  if (*at == '-' && !ReadNumber(at + 1, "", 255, &range->last, &at)) {
     return false;
   }
   return *at == '\0' && range->first <= range->last;

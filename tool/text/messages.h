@@ -150,6 +150,12 @@ enum class MessageId : uint8_t {
   kCannotPut,            // what was refused, inside another message
   kCatalogueInRun,       // an edit would change an entry whose run holds
                          // the catalogue
+  kSectorBadEdit,        // --sector names no DISK:TRACK:SECTOR=FILE
+  kSectorNotFound,       // --sector: no such disk, track or record
+  kSectorAmbiguous,      // --sector: several records have the R
+  kSectorTooLong,        // --sector: the file is longer than the record
+  kSectorShort,          // --sector: the file is shorter, without --pad
+  kSectorConflict,       // --sector: another edit writes the record too
   kCannotAdd,            // what was refused, inside another message
   kCannotDelete,
   kCannotRename,
