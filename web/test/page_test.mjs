@@ -1557,3 +1557,36 @@ test('a track of 65,535 records shows a few at a time', async () => {
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
+
+test('a byte edited in hexadecimal is d88put --sector natively, marked, and undone', async () => {
+  const page = await openPage({ viewport: { width: 1300, height: 900 } });
+  const path = images['sample.d88'];
+  const original = readFileSync(path);
+  await give(page, [path]);
+  await page.selectOption('#sector-disk', '1');
+  await idle(page);
+  await page.selectOption('#sector-track', '4');
+  await idle(page);
+  const byte = '#sector-records tr[data-record="0"] .hex-byte[data-offset="5"]';
+  const was = await page.textContent(byte);
+  await page.click(byte);
+  await page.keyboard.type('E9');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  const data = Buffer.from(nativeDump(path, '--dump=1:4').dump.records[0].data, 'hex');
+  data[5] = 0xe9;
+  const native = nativePut(original, ['--sector=1:4:@0=in/sector.bin'], { 'sector.bin': data });
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok((await savedImage(page)).bytes.equals(native.bytes), 'the page\'s image differs');
+  assert.equal(await page.textContent(byte), 'e9');
+  assert.deepEqual(await page.$$eval('#sector-records .hex-byte.changed', (bytes) =>
+    bytes.map((one) => `${one.closest('tr').dataset.record}:${one.dataset.offset}`)), ['0:5']);
+  expectSectorRows(await sectorRows(page), nativeDump(fileOf('sample.d88', native.bytes), '--dump=1:4'));
+  await page.screenshot({ path: join(options.out, 'd88extract-sector-edit.png') });
+  await page.click('#undo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(original));
+  assert.equal(await page.textContent(byte), was);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});

@@ -21,8 +21,8 @@ import { chooseZipMembers, gone, mayDiscard, newImage, openFiles, openZipMembers
   stop } from './opening.js';
 import { askPreview, ran, received } from './preview.js';
 import { showReport } from './report.js';
-import { renderMore, sectorDiskChosen, sectorsRan, sectorTrackChosen, showEntrySectors,
-  watchSectorsEnd } from './sectors.js';
+import { onSectorsClick, onSectorsKey, renderMore, sectorDiskChosen, sectorsRan, sectorTrackChosen,
+  showEntrySectors, watchSectorsEnd } from './sectors.js';
 import { session } from './session.js';
 import { say, showAlert } from './status.js';
 import { formatBytes } from './words.js';
@@ -123,6 +123,8 @@ $('sector-disk').addEventListener('change', sectorDiskChosen);
 $('sector-track').addEventListener('change', sectorTrackChosen);
 $('sector-show').addEventListener('click', sectorTrackChosen);
 $('sector-more-button').addEventListener('click', renderMore);
+$('sector-records').addEventListener('click', onSectorsClick);
+$('sector-table-region').addEventListener('keydown', onSectorsKey);
 watchSectorsEnd();
 $('save-image').addEventListener('click', () => worker.send({ type: 'save' }, 'Saving the image'));
 $('new-image').addEventListener('click', newImage);

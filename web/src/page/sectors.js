@@ -7,6 +7,7 @@
 
 import { busy } from './busy.js';
 import { $, element } from './dom.js';
+import { putSector } from './edits.js';
 import { nameNodes } from './names.js';
 import { session } from './session.js';
 import { say } from './status.js';
@@ -30,6 +31,9 @@ const view = {
   // The data (hexadecimal) of each record as it was before the last edit,
   // undo or redo, by recordKey: the bytes that differ are marked.
   before: new Map(),
+  // The byte last edited, {disk, track, index, offset}: the keyboard focus
+  // goes back to it once the view shows the edit.
+  editing: null,
 };
 
 const recordKey = (record) => `${record.disk}:${record.track}:${record.index}`;
@@ -118,8 +122,16 @@ export function sectorsRan(message) {
   if (tag.refresh && view.dump !== null) {
     for (const record of view.dump.records) view.before.set(recordKey(record), record.data);
   }
+  const wanted = view.rendered;
   view.dump = dump;
-  showDump();
+  // An edit keeps the rows in view that were.
+  showDump(tag.refresh ? wanted : 0);
+  if (tag.refresh && view.editing !== null) {
+    const row = rowOf(view.editing);
+    (row?.querySelector(`.hex-byte[data-offset="${view.editing.offset}"]`) ?? row ??
+     $('sector-table-region')).focus();
+    view.editing = null;
+  }
   if (dump === null) {
     say(`The records could not be read: ${new TextDecoder('utf-8').decode(message.stderr).trim()}`);
     return;
@@ -149,7 +161,8 @@ function aboutText() {
          `Disk ${diskLetter(dump.disk)}`;
 }
 
-function showDump() {
+// Shows the dump, at least as many of its records as wanted.
+function showDump(wanted = 0) {
   const { dump } = view;
   const body = $('sector-records').tBodies[0];
   body.replaceChildren();
@@ -172,7 +185,7 @@ function showDump() {
                'track holds them.' : `${dump.note}.`);
   }
   $('sector-about').replaceChildren(...about);
-  renderMore();
+  do renderMore(); while (view.rendered < Math.min(wanted, dump.records.length));
 }
 
 // The next records of the dump into the table.
@@ -276,7 +289,8 @@ function dumpHtml(record) {
       }
       const digits = record.data.substr(2 * at, 2);
       const changed = before !== undefined && before.substr(2 * at, 2) !== digits;
-      hex += `<span class="hex-byte${changed ? ' changed' : ''}" data-offset="${at}">${digits}</span> `;
+      hex += `<span class="hex-byte${changed ? ' changed' : ''}" data-offset="${at}" ` +
+             `tabindex="-1">${digits}</span> `;
     }
     lines.push(`<span class="dump-offset">${line.toString(16).padStart(8, '0')}</span>  ${hex} ` +
                `<span class="dump-text">|${texts[line / LINE_BYTES]}|</span>`);
@@ -311,4 +325,82 @@ export function watchSectorsEnd() {
     if (seen.some((one) => one.isIntersecting)) renderMore();
   }, { rootMargin: '200px' });
   watcher.observe($('sector-more'));
+}
+
+// --- Editing the bytes ---------------------------------------------------------
+
+const rowOf = ({ disk, track, index }) => $('sector-records').querySelector(
+  `tr[data-disk="${disk}"][data-track="${track}"][data-record="${index}"]`);
+
+function recordOf(row) {
+  const key = [row.dataset.disk, row.dataset.track, row.dataset.record].join(':');
+  return view.dump?.records.find((record) => recordKey(record) === key) ?? null;
+}
+
+// A byte clicked becomes a field of two hexadecimal digits: Enter writes the
+// record's data with it changed, in one run of d88put; Escape, or leaving
+// it, puts the byte back; the arrow keys go to the bytes around it.
+export function editByte(byte) {
+  if (busy.on || !session.canEdit()) return;
+  const row = byte.closest('tr[data-record]');
+  const record = row === null ? null : recordOf(row);
+  if (record === null) return;
+  for (const open of $('sector-records').querySelectorAll('input.hex-input')) open.blur();
+  const offset = Number(byte.dataset.offset);
+  const digits = byte.textContent;
+  const input = element('input', { type: 'text', class: 'hex-input', maxlength: '2', size: '2',
+    spellcheck: 'false', autocomplete: 'off',
+    'aria-label': `Byte ${offset} of record ${record.index}, in hexadecimal` });
+  input.value = digits;
+  let done = false;
+  const putBack = () => {
+    if (done) return;
+    done = true;
+    byte.replaceChildren(digits);
+  };
+  input.addEventListener('blur', putBack);
+  input.addEventListener('keydown', (event) => {
+    const step = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -LINE_BYTES, ArrowDown: LINE_BYTES }[event.key];
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      putBack();
+      byte.focus();
+    } else if (step !== undefined) {
+      const next = row.querySelector(`.hex-byte[data-offset="${offset + step}"]`);
+      if (next === null) return;
+      event.preventDefault();
+      putBack();
+      editByte(next);
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      if (!/^[0-9a-fA-F]{2}$/.test(input.value)) {
+        say('A byte is two hexadecimal digits, 00 to FF.');
+        return;
+      }
+      const bytes = new Uint8Array(record.data.length / 2);
+      for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(record.data.substr(2 * i, 2), 16);
+      bytes[offset] = parseInt(input.value, 16);
+      view.editing = { disk: record.disk, track: record.track, index: record.index, offset };
+      putSector(record, bytes, { offset, value: `0x${input.value.toUpperCase()}` });
+    }
+  });
+  byte.replaceChildren(input);
+  input.focus();
+  input.select();
+}
+
+// Enter in the table, or a click on a byte, edits a byte: the first one,
+// or the one clicked.
+export function onSectorsClick(event) {
+  const byte = event.target.closest?.('.hex-byte');
+  if (byte !== null && byte !== undefined && event.target.tagName !== 'INPUT') editByte(byte);
+}
+
+export function onSectorsKey(event) {
+  const byte = event.target.closest?.('.hex-byte') ??
+    (event.target === $('sector-table-region') ? $('sector-records').querySelector('.hex-byte') : null);
+  if (event.key === 'Enter' && byte !== null && event.target.tagName !== 'INPUT') {
+    event.preventDefault();
+    editByte(byte);
+  }
 }
