@@ -294,7 +294,7 @@ before(async () => {
   const folder = join(scratch, 'images');
   mkdirSync(folder);
   execFileSync(options['make-images'], [folder]);
-  execFileSync(options['make-bench-images'], [folder, 'full']);
+  execFileSync(options['make-bench-images'], [folder, 'full', 'dense']);
   for (const name of readdirSync(folder)) images[name] = join(folder, name);
   images['sample.d88'] = options.sample;
   const add = (name, bytes) => {
@@ -1445,6 +1445,148 @@ test('a zip file opens the images it holds, asks which where it holds more, refu
   await give(page, [fileOf('locked.zip', locked)]);
   assert.match(await page.textContent('#alert'),
                /^locked\.zip is a zip file, but the page cannot open it: sample\.d88 is encrypted/);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// --- Sectors --------------------------------------------------------------------
+
+// d88info's dump, natively: the first of its dumps, as JSON, and, from its
+// text, each record's lines of bytes: their text columns by their offsets.
+function nativeDump(path, option) {
+  const run = (args) => execFileSync(join(options.tools, 'd88info'), [...args, option, '--', path],
+                                     { env: environment, encoding: 'utf8', maxBuffer: 1 << 30 });
+  const texts = [];
+  for (const line of run([]).split('\n')) {
+    if (/^disk \S+ track \S+ record /.test(line)) texts.push(new Map());
+    const match = /^([0-9a-f]{8})  .{49}(\|.*\|)$/.exec(line);
+    if (match) texts[texts.length - 1].set(match[1], match[2]);
+  }
+  return { dump: JSON.parse(run(['--json'])).dumps[0], texts };
+}
+
+// The rows the Sectors view shows now: each record's header cells, its
+// bytes as its .hex-byte elements say them (each checked to carry its
+// offset), and each line's text column by its offset.
+const sectorRows = (page) => page.$$eval('#sector-records tbody tr[data-record]', (rows) =>
+  rows.map((row) => {
+    const bytes = [...row.querySelectorAll('.hex-byte')];
+    return {
+      key: [row.dataset.disk, row.dataset.track, row.dataset.record].join(':'),
+      cells: [...row.cells].slice(0, 11).map((cell) => cell.textContent),
+      data: bytes.map((byte) => byte.textContent).join('').toLowerCase(),
+      offsets: bytes.every((byte, i) => byte.dataset.offset === String(i)),
+      texts: (() => {
+        const offsets = [...row.querySelectorAll('.dump-offset')];
+        const texts = [...row.querySelectorAll('.dump-text')];
+        return offsets.map((offset, i) => [offset.textContent, texts[i].textContent]);
+      })(),
+    };
+  }));
+
+const hexText = (n, width = 2) => n.toString(16).padStart(width, '0').toUpperCase();
+
+// The rows d88info's records make, as far as the page shows them.
+function expectSectorRows(rows, { dump, texts }) {
+  assert.deepEqual(rows.map((row) => row.key),
+                   dump.records.slice(0, rows.length).map((record) =>
+                     [record.disk, record.track, record.index].join(':')));
+  rows.forEach((row, i) => {
+    const record = dump.records[i];
+    assert.deepEqual(row.cells, [String(record.index), ...[record.c, record.h, record.r, record.n]
+      .map((n) => hexText(n)), String(record.count), ...[record.density, record.deleted,
+      record.status].map((n) => `0x${hexText(n)}`), String(record.length),
+    `0x${hexText(record.offset, 8)}`]);
+    assert.equal(row.data, record.data, `record ${row.key}`);
+    assert.ok(row.offsets, `record ${row.key}: offsets`);
+    // The text column as d88info shows it in a UTF-8 locale, on every line
+    // it does not leave out as the same as the one before.
+    for (const [offset, text] of row.texts) {
+      if (texts[i].has(offset)) assert.equal(text, texts[i].get(offset), `${row.key} at ${offset}`);
+    }
+  });
+}
+
+test('the Sectors view shows a track and an entry as d88info dumps them', async () => {
+  const page = await openPage({ viewport: { width: 1300, height: 900 } });
+  const path = images['sample.d88'];
+  await give(page, [path]);
+  // The catalogue sector: names in Shift_JIS in the text column.
+  await page.selectOption('#sector-disk', '0');
+  await page.selectOption('#sector-track', '1');
+  await idle(page);
+  const catalogue = nativeDump(path, '--dump=0:1');
+  expectSectorRows(await sectorRows(page), catalogue);
+  assert.equal((await sectorRows(page)).length, catalogue.dump.records.length);
+  assert.match(await page.textContent('#sector-records tr[data-record="0"] .sector-dump'),
+               /\|データ {3}\.{7}\|/);
+  // An entry's run, from its row.
+  await page.click('#catalogue tr[data-entry="2"] .sectors');
+  await idle(page);
+  const entry = nativeDump(path, '--dump-entry=#2');
+  expectSectorRows(await sectorRows(page), entry);
+  assert.equal((await sectorRows(page)).length, entry.dump.records.length);
+  assert.equal(await page.inputValue('#sector-track'), '4');
+  // The tracks to choose from are those d88info finds.
+  assert.deepEqual(await page.$$eval('#sector-track option', (all) => all.map((one) => one.value)),
+                   nativeReport([path]).disks[1].tracks.map(String));
+  await page.screenshot({ path: join(options.out, 'd88extract-sectors.png'), fullPage: true });
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a track of 65,535 records shows a few at a time', async () => {
+  const page = await openPage();
+  const path = images['dense.d88'];
+  await give(page, [path]);
+  await page.selectOption('#sector-track', '2');
+  await idle(page);
+  const native = nativeDump(path, '--dump=0:2');
+  assert.equal(native.dump.records.length, 65535);
+  const first = await sectorRows(page);
+  assert.ok(first.length > 0 && first.length < 1000, `${first.length} rows at first`);
+  expectSectorRows(first, native);
+  // The end of the table, scrolled to, brings more.
+  await page.click('#sector-more-button');
+  await page.$eval('#sector-more', (more) => more.scrollIntoView());
+  await page.waitForFunction((count) =>
+    document.querySelectorAll('#sector-records tbody tr').length > count, first.length * 2);
+  const more = await sectorRows(page);
+  expectSectorRows(more, native);
+  assert.ok(more.length < 65535);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a byte edited in hexadecimal is d88put --sector natively, marked, and undone', async () => {
+  const page = await openPage({ viewport: { width: 1300, height: 900 } });
+  const path = images['sample.d88'];
+  const original = readFileSync(path);
+  await give(page, [path]);
+  await page.selectOption('#sector-disk', '1');
+  await idle(page);
+  await page.selectOption('#sector-track', '4');
+  await idle(page);
+  const byte = '#sector-records tr[data-record="0"] .hex-byte[data-offset="5"]';
+  const was = await page.textContent(byte);
+  await page.click(byte);
+  await page.keyboard.type('E9');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  const data = Buffer.from(nativeDump(path, '--dump=1:4').dump.records[0].data, 'hex');
+  data[5] = 0xe9;
+  const native = nativePut(original, ['--sector=1:4:@0=in/sector.bin'], { 'sector.bin': data });
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok((await savedImage(page)).bytes.equals(native.bytes), 'the page\'s image differs');
+  assert.equal(await page.textContent(byte), 'e9');
+  assert.deepEqual(await page.$$eval('#sector-records .hex-byte.changed', (bytes) =>
+    bytes.map((one) => `${one.closest('tr').dataset.record}:${one.dataset.offset}`)), ['0:5']);
+  expectSectorRows(await sectorRows(page), nativeDump(fileOf('sample.d88', native.bytes), '--dump=1:4'));
+  await page.screenshot({ path: join(options.out, 'd88extract-sector-edit.png') });
+  await page.click('#undo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(original));
+  assert.equal(await page.textContent(byte), was);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -210,7 +210,8 @@ export function clearRowMessages() {
 function rowActions(entry) {
   const buttons = element('span', { class: 'buttons' });
   const nodes = [buttons];
-  buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`));
+  buttons.append(actionButton('preview', 'Preview', `Preview entry ${entry.index}`),
+                 actionButton('sectors', 'Sectors', `Sectors of entry ${entry.index}`));
   if (!session.canEdit()) return nodes;
   const replace = actionButton('replace', 'Replace…', `Replace the file of entry ${entry.index}`);
   const refusal = replaceRefusal(entry);

@@ -10,9 +10,11 @@ import { clearRowMessages, refreshRowActions, showRowMessage } from './catalogue
 import { $, element } from './dom.js';
 import { showEditTools } from './edit_tools.js';
 import { CONTROL_OR_BAD, entryText, messageNodes, textOf, utf8Hex } from './names.js';
+import { sectorsRefresh } from './sectors.js';
 import { session } from './session.js';
 import { characterName, toShiftJis, utf8Text } from './shift_jis.js';
 import { say, showAlert } from './status.js';
+import { diskLetter } from './words.js';
 import { worker } from './worker_link.js';
 
 // The entry whose new file is being chosen.
@@ -51,7 +53,7 @@ function sendEdit(args, input, label, what, focus = null) {
   clearMessages();
   if (label.kind === 'add') adding.input = input;
   const told = session.ignoringMark ? ['--ignore-write-protect', ...args] : args;
-  worker.send({ type: 'edit', args: told, input, label }, what);
+  worker.send({ type: 'edit', args: told, input, label, view: sectorsRefresh() }, what);
 }
 
 export function chooseReplacement(entry) {
@@ -138,6 +140,22 @@ export function replaceEntry(entry, file) {
       undo: `replace the file of ${entryText(entry)}`,
       entries: [entry.index],
     }, 'Replacing the file', { index: entry.index, kind: 'replace' }));
+}
+
+// The data of a record (d88info's {disk, track, index}) replaced by bytes:
+// one run of d88put --sector, the record named by its index on its track;
+// what ({offset, value}) is the byte changed, as the page says it.
+export function putSector(record, bytes, what) {
+  const place = `byte ${what.offset} of record ${record.index} of track ${record.track} of ` +
+                `Disk ${diskLetter(record.disk)}`;
+  sendEdit([`--sector=${record.disk}:${record.track}:@${record.index}=/in/sector.bin`],
+           [['sector.bin', bytes]], {
+    kind: 'sector',
+    done: `Changed ${place} to ${what.value}`,
+    failed: `${capital(place)} was not changed.`,
+    undo: `change ${place}`,
+    entries: [],
+  }, 'Changing the sector');
 }
 
 export function deleteEntry(entry) {
@@ -391,5 +409,5 @@ export function undoOrRedo(id) {
   session.notes = [`${id === 'undo' ? 'Undid' : 'Redid'}: ${label?.undo ?? ''}.`];
   $('alert').hidden = true;
   clearMessages();
-  worker.send({ type: id }, id === 'undo' ? 'Undoing' : 'Redoing');
+  worker.send({ type: id, view: sectorsRefresh() }, id === 'undo' ? 'Undoing' : 'Redoing');
 }

@@ -21,6 +21,8 @@ import { chooseZipMembers, gone, mayDiscard, newImage, openFiles, openZipMembers
   stop } from './opening.js';
 import { askPreview, ran, received } from './preview.js';
 import { showReport } from './report.js';
+import { onSectorsClick, onSectorsKey, renderMore, sectorDiskChosen, sectorsRan, sectorTrackChosen,
+  showEntrySectors, watchSectorsEnd } from './sectors.js';
 import { session } from './session.js';
 import { say, showAlert } from './status.js';
 import { formatBytes } from './words.js';
@@ -51,7 +53,10 @@ function handle(message) {
     case 'report': showReport(message); break;
     case 'extracted': showExtracted(message); break;
     case 'file': received(message); break;
-    case 'ran': ran(message); break;
+    case 'ran':
+      if (message.tag?.sectors !== undefined) sectorsRan(message);
+      else ran(message);
+      break;
     case 'zip': savedZip(message); break;
     case 'failed':
       showAlert(['Something went wrong while running the programs:', message.detail]);
@@ -68,6 +73,7 @@ function onRowClick(event) {
   const { row, entry } = at;
   const kind = button.classList;
   if (kind.contains('preview')) askPreview(entry);
+  else if (kind.contains('sectors')) showEntrySectors(entry);
   else if (kind.contains('replace')) chooseReplacement(entry);
   else if (kind.contains('rename')) startRename(entry, row);
   else if (kind.contains('delete')) deleteEntry(entry);
@@ -113,6 +119,13 @@ $('replace-input').addEventListener('change', (event) => {
   replacementChosen(file);
 });
 for (const id of ['undo', 'redo']) $(id).addEventListener('click', () => undoOrRedo(id));
+$('sector-disk').addEventListener('change', sectorDiskChosen);
+$('sector-track').addEventListener('change', sectorTrackChosen);
+$('sector-show').addEventListener('click', sectorTrackChosen);
+$('sector-more-button').addEventListener('click', renderMore);
+$('sector-records').addEventListener('click', onSectorsClick);
+$('sector-table-region').addEventListener('keydown', onSectorsKey);
+watchSectorsEnd();
 $('save-image').addEventListener('click', () => worker.send({ type: 'save' }, 'Saving the image'));
 $('new-image').addEventListener('click', newImage);
 $('zip-open').addEventListener('click', openZipMembers);

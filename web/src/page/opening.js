@@ -24,8 +24,8 @@ const lastGiven = { files: [] };
 function clearResults() {
   session.forget();
   for (const id of ['disks-section', 'catalogue-section', 'messages-section',
-                    'listing-section', 'preview-section', 'alert', 'left-out', 'bar-edits',
-                    'add-offer', 'zip-choice']) {
+                    'listing-section', 'preview-section', 'sectors', 'alert', 'left-out',
+                    'bar-edits', 'add-offer', 'zip-choice']) {
     $(id).hidden = true;
   }
   $('status').textContent = '';

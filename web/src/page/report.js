@@ -8,6 +8,7 @@ import { showCatalogue } from './catalogue.js';
 import { $, cell, element } from './dom.js';
 import { nameNodes } from './names.js';
 import { previewAfterEdit } from './preview.js';
+import { showSectorChoices } from './sectors.js';
 import { session } from './session.js';
 import { say, showAlert } from './status.js';
 import { diskLetter } from './words.js';
@@ -27,6 +28,7 @@ export function showReport(message) {
   // A preview stays open across edits, showing the entry as it is now.
   if (message.reason !== 'edited') $('preview-section').hidden = true;
   if (report === null) {
+    $('sectors').hidden = true;
     // d88info could not even open an image.
     say('');
     showAlert([message.readError !== null
@@ -37,6 +39,7 @@ export function showReport(message) {
   // After an edit, what changed is marked against the report before it.
   const before = message.reason === 'edited' ? previous.report : null;
   showDisks(report, order, reason, given, before);
+  showSectorChoices(report, kept);
   if (report.disk_count < 2) {
     say('');
     // No disk: no table of disks to show either.

@@ -35,6 +35,10 @@ onmessage = async (event) => {
       session.edit(message);
     } else if (message.type === 'undo' || message.type === 'redo') {
       session.move(message.type === 'undo' ? -1 : 1);
+    }
+    // The page's view of the images' bytes, shown again as they are now.
+    if (['edit', 'undo', 'redo'].includes(message.type) && message.view) {
+      session.runForPage(message.view);
     } else if (message.type === 'new') {
       session.makeNew(message.media);
     } else if (message.type === 'save') {
