@@ -26,6 +26,7 @@
 #include "fuzz/shapes.h"
 #include "tool/catalogue/catalogue.h"
 #include "tool/extract/extraction.h"
+#include "tool/report/dump.h"
 #include "tool/report/json_report.h"
 #include "tool/report/report.h"
 #include "tool/report/text_report.h"
@@ -66,6 +67,38 @@ void CheckJsonReport(const d88::ImageReport& report, d88::D88Image* image) {
   if (std::fclose(memory) != 0) std::abort();
   if (!d88fuzz::JsonCheck::IsValid(text, size)) std::abort();
   std::free(text);
+}
+
+// Dumps tracks 0 to 2 of disks 0 and 1, and every entry in use, as text
+// and as JSON, which must be valid: the walks stay bounded and every byte
+// shown is one read from the file.
+void CheckDumps(d88::D88Image* image) {
+  static d88::SectorDump dump;
+  static uint8_t catalogue[d88::kCatalogueSize];
+  d88::ReadCatalogue(image, catalogue);
+  int32_t entries[d88::kCatalogueEntryCount];
+  int32_t entry_count = 0;
+  for (int32_t i = 0; i < d88::kCatalogueEntryCount; ++i) {
+    if (d88::IsEntryInUse(d88::CatalogueEntryBytes(catalogue, i))) {
+      entries[entry_count++] = i;
+    }
+  }
+  d88::DumpRange ranges[6];
+  for (int32_t i = 0; i < 6; ++i) ranges[i] = {i / 3, i % 3, true, 0, 255};
+  for (const bool json : {false, true}) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* memory = open_memstream(&text, &size);
+    if (memory == nullptr) std::abort();
+    {
+      d88::TextOut out(memory);
+      dump.Write(image, ranges, 6, catalogue, entries, entry_count, json, true,
+                 &out);
+    }
+    if (std::fclose(memory) != 0) std::abort();
+    if (json && !d88fuzz::JsonCheck::IsValid(text, size)) std::abort();
+    std::free(text);
+  }
 }
 
 // Checks every name in folder with visit; returns how many there are.
@@ -127,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static d88::TextReport text_report;
   text_report.Write(report, image, d88::Language::kEnglish, &listing);
   if (opened) CheckJsonReport(report, image);
+  if (opened && image->GetDiskCount() >= 2) CheckDumps(image);
   std::fflush(stdout);
 
   const int in_root = ForEachName(root, [&input](const std::string& name) {

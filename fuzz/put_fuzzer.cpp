@@ -153,10 +153,10 @@ struct PutArguments {
       edits->Add(d88::EditAction::kAdd, name.c_str());
     }
     for (const std::string& entry : deleted) {
-      edits->Add(d88::EditKind::kDelete, entry.c_str());
+      edits->Add(d88::EditAction::kDelete, entry.c_str());
     }
     for (const std::string& edit : renamed) {
-      edits->Add(d88::EditKind::kRename, edit.c_str());
+      edits->Add(d88::EditAction::kRename, edit.c_str());
     }
     options->edits = edits;
   }
