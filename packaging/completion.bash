@@ -29,7 +29,9 @@ _d88info() {
   local cur
   cur=${COMP_WORDS[COMP_CWORD]}
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--tracks --json -h --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--tracks --json --dump= --dump-entry= -h --help
+      --version' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))
@@ -54,8 +56,8 @@ _d88put() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-C --directory= --add= --delete= --rename= -o
-      --output= --backup --only= --exclude= -n --dry-run --json
-      --ignore-write-protect -h --help --version' -- "$cur"))
+      --output= --backup --only= --exclude= -n --dry-run -q --quiet --json
+      --sector= --pad --ignore-write-protect -h --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
