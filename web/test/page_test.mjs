@@ -1558,15 +1558,21 @@ test('a track of 65,535 records shows a few at a time', async () => {
   await page.context().close();
 });
 
-test('a byte edited in hexadecimal is d88put --sector natively, marked, and undone', async () => {
+// A page showing a track of an image in the Sectors view.
+async function showTrack(path, disk, track) {
   const page = await openPage({ viewport: { width: 1300, height: 900 } });
+  await give(page, [path]);
+  await page.selectOption('#sector-disk', disk);
+  await idle(page);
+  await page.selectOption('#sector-track', track);
+  await idle(page);
+  return page;
+}
+
+test('a byte edited in hexadecimal is d88put --sector natively, marked, and undone', async () => {
   const path = images['sample.d88'];
   const original = readFileSync(path);
-  await give(page, [path]);
-  await page.selectOption('#sector-disk', '1');
-  await idle(page);
-  await page.selectOption('#sector-track', '4');
-  await idle(page);
+  const page = await showTrack(path, '1', '4');
   const byte = '#sector-records tr[data-record="0"] .hex-byte[data-offset="5"]';
   const was = await page.textContent(byte);
   await page.click(byte);
@@ -1587,6 +1593,48 @@ test('a byte edited in hexadecimal is d88put --sector natively, marked, and undo
   await idle(page);
   assert.ok((await savedImage(page)).bytes.equals(original));
   assert.equal(await page.textContent(byte), was);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('text typed in the text column is d88put --sector of its Shift_JIS, or refused saying why', async () => {
+  const path = images['sample.d88'];
+  const original = readFileSync(path);
+  const page = await showTrack(path, '1', '4');
+  const row = '#sector-records tr[data-record="0"]';
+  // Refused, nothing run: past the record's end, or a character Shift_JIS
+  // has no spelling for.
+  for (const [text, refusal] of [['テテ', /past the end of the record's 1024 bytes\.$/],
+                                 ['a😀', /: “😀” \(U\+1F600\) has no Shift_JIS spelling\.$/]]) {
+    await (await page.$$(`${row} .text-char`)).at(-1).click();
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#status'), refusal);
+    await page.keyboard.press('Escape');
+  }
+  assert.ok(await page.isDisabled('#undo'));
+  // A kana across the end of a line, then a letter: 83 65 5A from byte 15,
+  // whose text field Shift+Enter opens from its byte.
+  await page.click(`${row} .hex-byte[data-offset="15"]`);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Shift+Enter');
+  await page.keyboard.type('テZ');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  // The focus goes on to the character after the text.
+  assert.equal(await page.evaluate(() => document.activeElement.matches('.text-char') &&
+                                         document.activeElement.dataset.offset), '18');
+  const data = Buffer.from(nativeDump(path, '--dump=1:4').dump.records[0].data, 'hex');
+  Buffer.from([0x83, 0x65, 0x5a]).copy(data, 15);
+  const native = nativePut(original, ['--sector=1:4:@0=in/sector.bin'], { 'sector.bin': data });
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok((await savedImage(page)).bytes.equals(native.bytes), 'the page\'s image differs');
+  expectSectorRows(await sectorRows(page), nativeDump(fileOf('sample.d88', native.bytes), '--dump=1:4'));
+  assert.deepEqual(await page.$$eval(`${row} .text-char.changed`, (cells) =>
+    cells.map((one) => `${one.dataset.offset}${one.textContent}`)), ['15テ', '16~', '17Z']);
+  await page.click('#undo');
+  await idle(page);
+  assert.ok((await savedImage(page)).bytes.equals(original));
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -144,15 +144,17 @@ export function replaceEntry(entry, file) {
 
 // The data of a record (d88info's {disk, track, index}) replaced by bytes:
 // one run of d88put --sector, the record named by its index on its track;
-// what ({offset, value}) is the byte changed, as the page says it.
+// what ({offset, length, value}) is the bytes changed, and what they now
+// say, as the page says it.
 export function putSector(record, bytes, what) {
-  const place = `byte ${what.offset} of record ${record.index} of track ${record.track} of ` +
-                `Disk ${diskLetter(record.disk)}`;
+  const last = what.offset + what.length - 1;
+  const place = `${what.length === 1 ? `byte ${what.offset}` : `bytes ${what.offset}–${last}`} ` +
+                `of record ${record.index} of track ${record.track} of Disk ${diskLetter(record.disk)}`;
   sendEdit([`--sector=${record.disk}:${record.track}:@${record.index}=/in/sector.bin`],
            [['sector.bin', bytes]], {
     kind: 'sector',
     done: `Changed ${place} to ${what.value}`,
-    failed: `${capital(place)} was not changed.`,
+    failed: `${capital(place)} ${what.length === 1 ? 'was' : 'were'} not changed.`,
     undo: `change ${place}`,
     entries: [],
   }, 'Changing the sector');

@@ -10,6 +10,7 @@ import { $, element } from './dom.js';
 import { putSector } from './edits.js';
 import { nameNodes } from './names.js';
 import { session } from './session.js';
+import { characterName, toShiftJis } from './shift_jis.js';
 import { say } from './status.js';
 import { diskLetter, plural } from './words.js';
 import { worker } from './worker_link.js';
@@ -31,8 +32,9 @@ const view = {
   // The data (hexadecimal) of each record as it was before the last edit,
   // undo or redo, by recordKey: the bytes that differ are marked.
   before: new Map(),
-  // The byte last edited, {disk, track, index, offset}: the keyboard focus
-  // goes back to it once the view shows the edit.
+  // The byte last edited, {disk, track, index, offset, column} (column
+  // 'hex' or 'text'): the keyboard focus goes back to it once the view
+  // shows the edit.
   editing: null,
 };
 
@@ -128,7 +130,7 @@ export function sectorsRan(message) {
   showDump(tag.refresh ? wanted : 0);
   if (tag.refresh && view.editing !== null) {
     const row = rowOf(view.editing);
-    (row?.querySelector(`.hex-byte[data-offset="${view.editing.offset}"]`) ?? row ??
+    ((row && cellAt(row, view.editing.column, view.editing.offset)) ?? row ??
      $('sector-table-region')).focus();
     view.editing = null;
   }
@@ -243,41 +245,55 @@ function doubleByte(lead, trail) {
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
 const escape = (text) => text.replace(/[&<>]/g, (c) => ESCAPES[c]);
 
-// The text column of each line of bytes.
-function textLines(bytes) {
+// The text column of each line of bytes, each character its own element
+// at the offset of its first byte; those whose bytes changed(offset) marked.
+function textLines(bytes, changed) {
   const lines = [];
+  const cell = (offset, length, text) => {
+    let mark = false;
+    for (let i = offset; i < offset + length; ++i) mark ||= changed(i);
+    return `<span class="text-char${mark ? ' changed' : ''}" data-offset="${offset}" ` +
+           `tabindex="-1">${escape(text)}</span>`;
+  };
   let at = 0;
   for (let line = 0; line < bytes.length; line += LINE_BYTES) {
     const end = Math.min(line + LINE_BYTES, bytes.length);
-    let text = at > line ? '~' : '';
+    let text = at > line ? cell(line, 1, '~') : '';
     for (; at < end; ++at) {
       const byte = bytes[at];
       if (byte >= 0x20 && byte < 0x7f) {
-        text += String.fromCharCode(byte);
+        text += cell(at, 1, String.fromCharCode(byte));
       } else if (byte >= 0xa1 && byte <= 0xdf) {
-        text += String.fromCharCode(0xff61 + byte - 0xa1);
+        text += cell(at, 1, String.fromCharCode(0xff61 + byte - 0xa1));
       } else {
         const pair = at + 1 < bytes.length ? doubleByte(byte, bytes[at + 1]) : null;
         if (pair === null) {
-          text += '.';
+          text += cell(at, 1, '.');
         } else {
-          text += pair;
+          text += cell(at, 2, pair);
           ++at;
         }
       }
     }
-    lines.push(escape(text));
+    lines.push(text);
   }
   return lines;
 }
 
+const dataBytes = (record) => {
+  const bytes = new Uint8Array(record.data.length / 2);
+  for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(record.data.substr(2 * i, 2), 16);
+  return bytes;
+};
+
 // The record's data as lines of hexdump -C, each byte its own element;
 // those that differ from before marked.
 function dumpHtml(record) {
-  const bytes = new Uint8Array(record.data.length / 2);
-  for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(record.data.substr(2 * i, 2), 16);
+  const bytes = dataBytes(record);
   const before = view.before.get(recordKey(record));
-  const texts = textLines(bytes);
+  const changedAt = (at) => before !== undefined &&
+    before.substr(2 * at, 2) !== record.data.substr(2 * at, 2);
+  const texts = textLines(bytes, changedAt);
   const lines = [];
   for (let line = 0; line < bytes.length; line += LINE_BYTES) {
     let hex = '';
@@ -287,10 +303,8 @@ function dumpHtml(record) {
         hex += '   ';
         continue;
       }
-      const digits = record.data.substr(2 * at, 2);
-      const changed = before !== undefined && before.substr(2 * at, 2) !== digits;
-      hex += `<span class="hex-byte${changed ? ' changed' : ''}" data-offset="${at}" ` +
-             `tabindex="-1">${digits}</span> `;
+      hex += `<span class="hex-byte${changedAt(at) ? ' changed' : ''}" data-offset="${at}" ` +
+             `tabindex="-1">${record.data.substr(2 * at, 2)}</span> `;
     }
     lines.push(`<span class="dump-offset">${line.toString(16).padStart(8, '0')}</span>  ${hex} ` +
                `<span class="dump-text">|${texts[line / LINE_BYTES]}|</span>`);
@@ -337,35 +351,72 @@ function recordOf(row) {
   return view.dump?.records.find((record) => recordKey(record) === key) ?? null;
 }
 
-// A byte clicked becomes a field of two hexadecimal digits: Enter writes the
-// record's data with it changed, in one run of d88put; Escape, or leaving
-// it, puts the byte back; the arrow keys go to the bytes around it.
-export function editByte(byte) {
-  if (busy.on || !session.canEdit()) return;
-  const row = byte.closest('tr[data-record]');
+// The element of a column ('hex' or 'text') that shows the byte at offset
+// of a row: in the text column, the character holding it.
+function cellAt(row, column, offset) {
+  if (column === 'hex') return row.querySelector(`.hex-byte[data-offset="${offset}"]`);
+  let holding = null;
+  for (const cell of row.querySelectorAll('.text-char')) {
+    if (Number(cell.dataset.offset) > offset) break;
+    holding = cell;
+  }
+  return holding;
+}
+
+// One field open at a time: the one open puts its cell back.
+function closeFields() {
+  for (const open of $('sector-records').querySelectorAll('input.hex-input, input.text-input')) {
+    open.blur();
+  }
+}
+
+// Where a cell about to be edited is, {record, row, offset}, the field open
+// closed; null while nothing can be edited.
+function placeOf(cell) {
+  if (busy.on || !session.canEdit()) return null;
+  const row = cell.closest('tr[data-record]');
   const record = row === null ? null : recordOf(row);
-  if (record === null) return;
-  for (const open of $('sector-records').querySelectorAll('input.hex-input')) open.blur();
-  const offset = Number(byte.dataset.offset);
-  const digits = byte.textContent;
-  const input = element('input', { type: 'text', class: 'hex-input', maxlength: '2', size: '2',
-    spellcheck: 'false', autocomplete: 'off',
-    'aria-label': `Byte ${offset} of record ${record.index}, in hexadecimal` });
-  input.value = digits;
+  if (record === null) return null;
+  closeFields();
+  return { record, row, offset: Number(cell.dataset.offset) };
+}
+
+// input in place of what a cell shows, focused; leaving it, or Escape (the
+// focus then on the cell), puts that back. Returns what puts it back.
+function openField(cell, input) {
+  const shown = cell.textContent;
   let done = false;
   const putBack = () => {
     if (done) return;
     done = true;
-    byte.replaceChildren(digits);
+    cell.replaceChildren(shown);
   };
   input.addEventListener('blur', putBack);
   input.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || event.isComposing) return;
+    event.preventDefault();
+    putBack();
+    cell.focus();
+  });
+  cell.replaceChildren(input);
+  input.focus();
+  return putBack;
+}
+
+// A byte clicked becomes a field of two hexadecimal digits: Enter writes the
+// record's data with it changed, in one run of d88put; Escape, or leaving
+// it, puts the byte back; the arrow keys go to the bytes around it.
+export function editByte(byte) {
+  const place = placeOf(byte);
+  if (place === null) return;
+  const { record, row, offset } = place;
+  const input = element('input', { type: 'text', class: 'hex-input', maxlength: '2', size: '2',
+    spellcheck: 'false', autocomplete: 'off',
+    'aria-label': `Byte ${offset} of record ${record.index}, in hexadecimal` });
+  input.value = byte.textContent;
+  input.addEventListener('keydown', (event) => {
     const step = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -LINE_BYTES, ArrowDown: LINE_BYTES }[event.key];
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      putBack();
-      byte.focus();
-    } else if (step !== undefined) {
+    if (step !== undefined) {
       const next = row.querySelector(`.hex-byte[data-offset="${offset + step}"]`);
       if (next === null) return;
       event.preventDefault();
@@ -377,30 +428,111 @@ export function editByte(byte) {
         say('A byte is two hexadecimal digits, 00 to FF.');
         return;
       }
-      const bytes = new Uint8Array(record.data.length / 2);
-      for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(record.data.substr(2 * i, 2), 16);
+      const bytes = dataBytes(record);
       bytes[offset] = parseInt(input.value, 16);
-      view.editing = { disk: record.disk, track: record.track, index: record.index, offset };
-      putSector(record, bytes, { offset, value: `0x${input.value.toUpperCase()}` });
+      view.editing = { disk: record.disk, track: record.track, index: record.index, offset,
+                       column: 'hex' };
+      putSector(record, bytes, { offset, length: 1, value: `0x${input.value.toUpperCase()}` });
     }
   });
-  byte.replaceChildren(input);
-  input.focus();
+  const putBack = openField(byte, input);
   input.select();
 }
 
-// Enter in the table, or a click on a byte, edits a byte: the first one,
-// or the one clicked.
-export function onSectorsClick(event) {
-  const byte = event.target.closest?.('.hex-byte');
-  if (byte !== null && byte !== undefined && event.target.tagName !== 'INPUT') editByte(byte);
+// A character of the text column clicked becomes a field: the text typed,
+// spelled in Shift_JIS, is written over the record's bytes from the
+// character's first byte on, in one run of d88put, when Enter is pressed
+// (and no input method is composing). Escape, or leaving it, puts the
+// character back; while the field is empty, the arrow keys go to the
+// characters around it.
+export function editText(cell) {
+  const place = placeOf(cell);
+  if (place === null) return;
+  const { record, row, offset } = place;
+  const size = record.data.length / 2;
+  const input = element('input', { type: 'text', class: 'text-input', size: '2',
+    spellcheck: 'false', autocomplete: 'off', placeholder: cell.textContent,
+    'aria-label': `Text written in Shift_JIS over record ${record.index} from byte ${offset}` });
+  // As wide as the bytes typed would be in the column.
+  input.addEventListener('input', () => {
+    input.style.width = `${Math.max(2, toShiftJis(input.value).bytes.length + 1)}ch`;
+  });
+  // The character an arrow key goes to from the field while it is empty.
+  const neighbour = (key) => {
+    if (key === 'ArrowLeft' || key === 'ArrowRight') {
+      const cells = [...row.querySelectorAll('.text-char')];
+      return cells[cells.indexOf(cell) + (key === 'ArrowLeft' ? -1 : 1)] ?? null;
+    }
+    const to = offset + ({ ArrowUp: -LINE_BYTES, ArrowDown: LINE_BYTES }[key] ?? NaN);
+    return to >= 0 && to < size ? cellAt(row, 'text', to) : null;
+  };
+  input.addEventListener('keydown', (event) => {
+    if (event.isComposing || event.keyCode === 229) return;
+    const next = input.value === '' && event.key.startsWith('Arrow') ? neighbour(event.key) : null;
+    if (next !== null) {
+      event.preventDefault();
+      putBack();
+      editText(next);
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      const text = input.value.normalize('NFC');
+      if (text === '') {
+        say('Type the text to write over the bytes, or press Escape.');
+        return;
+      }
+      const { bytes: spelled, missing } = toShiftJis(text);
+      if (missing.length > 0) {
+        say(`Nothing was written: ${missing.map(characterName).join(', ')} ` +
+            `${missing.length === 1 ? 'has' : 'have'} no Shift_JIS spelling.`);
+        return;
+      }
+      if (offset + spelled.length > size) {
+        say(`Nothing was written: in Shift_JIS “${text}” is ${plural(spelled.length, 'byte')}, ` +
+            `which from byte ${offset} would run past the end of the record's ` +
+            `${plural(size, 'byte')}.`);
+        return;
+      }
+      const bytes = dataBytes(record);
+      bytes.set(spelled, offset);
+      // The focus goes on to where typing would go on.
+      view.editing = { disk: record.disk, track: record.track, index: record.index,
+                       offset: Math.min(offset + spelled.length, size - 1), column: 'text' };
+      putSector(record, bytes, { offset, length: spelled.length, value: `“${text}”` });
+    }
+  });
+  const putBack = openField(cell, input);
 }
 
+// A click on a byte or a character edits it.
+export function onSectorsClick(event) {
+  if (event.target.tagName === 'INPUT') return;
+  const byte = event.target.closest?.('.hex-byte');
+  const character = event.target.closest?.('.text-char');
+  if (byte) editByte(byte);
+  else if (character) editText(character);
+}
+
+// Enter on a byte or a character edits it, Shift+Enter the same byte in
+// the other column; in the table, the first byte, or with Shift its first
+// character.
 export function onSectorsKey(event) {
-  const byte = event.target.closest?.('.hex-byte') ??
-    (event.target === $('sector-table-region') ? $('sector-records').querySelector('.hex-byte') : null);
-  if (event.key === 'Enter' && byte !== null && event.target.tagName !== 'INPUT') {
-    event.preventDefault();
-    editByte(byte);
+  if (event.key !== 'Enter' || event.target.tagName === 'INPUT') return;
+  const other = event.shiftKey;
+  const byte = event.target.closest?.('.hex-byte');
+  const character = event.target.closest?.('.text-char');
+  let target = null;
+  if (byte) {
+    target = other ? ['text', cellAt(byte.closest('tr'), 'text', Number(byte.dataset.offset))]
+      : ['hex', byte];
+  } else if (character) {
+    target = other ? ['hex', cellAt(character.closest('tr'), 'hex',
+                                    Number(character.dataset.offset))] : ['text', character];
+  } else if (event.target === $('sector-table-region')) {
+    target = other ? ['text', $('sector-records').querySelector('.text-char')]
+      : ['hex', $('sector-records').querySelector('.hex-byte')];
   }
+  if (target === null || target[1] === null) return;
+  event.preventDefault();
+  if (target[0] === 'hex') editByte(target[1]);
+  else editText(target[1]);
 }
