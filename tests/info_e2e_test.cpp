@@ -490,7 +490,7 @@ TEST_F(InfoTest, DumpShowsTheRecordsAsked) {
   RunOptions utf8;
   utf8.locale = "C.UTF-8";
   const std::string text = Info(image, {"--dump=0:2:2"}, utf8).out;
-  // A Windows program writes Shift_JIS bytes into a pipe.
+  // A Windows program writes Shift_JIS bytes into a pipe, in any locale.
   if (!GetToolSetup().windows) {
     EXPECT_NE(text.find("00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 "
                         "41 83  |AAAAAAAAAAAAAAAテ|\n"
@@ -498,12 +498,12 @@ TEST_F(InfoTest, DumpShowsTheRecordsAsked) {
                         std::string(48, ' ') + "|~|\n00000011\n"),
               std::string::npos)
         << text;
+    // In the C locale, ASCII alone.
+    EXPECT_NE(Info(image, {"--dump=0:2:2"})
+                  .out.find("|AAAAAAAAAAAAAAA.|\n"
+                            "00000010  65"),
+              std::string::npos);
   }
-  // In the C locale, ASCII alone.
-  EXPECT_NE(Info(image, {"--dump=0:2:2"})
-                .out.find("|AAAAAAAAAAAAAAA.|\n"
-                          "00000010  65"),
-            std::string::npos);
   for (const char* wrong : {"0", "0:164", "64:1", "0:1:2-1", "0:1:x"}) {
     const RunResult run = Info(image, {std::string("--dump=") + wrong});
     EXPECT_EQ(run.status, 1) << wrong;

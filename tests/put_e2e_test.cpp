@@ -778,7 +778,7 @@ TEST_F(PutTest, SectorEditsReplaceOneRecordAndNothingElse) {
   ASSERT_LT(at, before.size());
   RunResult run = Put({"--pad", "--sector=0:4:@1=short.bin", "-o", "out.d88"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "DISK:00 TRK:04 record 1, 1024 bytes replaced\n");
+  EXPECT_EQ(run.out, Lines("DISK:00 TRK:04 record 1, 1024 bytes replaced\n"));
   ExpectImagesUnchanged();
   Bytes expected = before;
   const Bytes padded = [] {
@@ -792,8 +792,8 @@ TEST_F(PutTest, SectorEditsReplaceOneRecordAndNothingElse) {
   run = Put({"--sector=0:2:1=full.bin"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "DISK:00 TRK:02 record 0, 1024 bytes replaced, in the run of "
-            "entry 0 (SAME)\n");
+            Lines("DISK:00 TRK:02 record 0, 1024 bytes replaced, in the run "
+                  "of entry 0 (SAME)\n"));
   const Folder again = ExtractAgain();
   const Bytes full = Edited(1024, 7);
   EXPECT_TRUE(std::equal(full.begin(), full.end(), again.at("SAME").begin()));
