@@ -30,9 +30,9 @@
 #include "fuzz/image_mutator.h"
 #include "fuzz/shapes.h"
 #include "tool/catalogue/catalogue.h"
+#include "tool/edit/put.h"
 #include "tool/extract/extraction.h"
 #include "tool/text/messages.h"
-#include "tool/edit/put.h"
 
 const bool d88fuzz::kHarnessTakesEdits = true;
 
@@ -107,7 +107,7 @@ void Extract(d88::D88Image* image, const Paths& paths,
       image->GetDiskCount() >= 2) {
     static d88::Extractor extractor;
     extractor.ExtractCatalogue(image, d88::ExtractionRequest(),
-                          {&listing, &messages});
+                               {&listing, &messages});
     if (names != nullptr) {
       static uint8_t catalogue[d88::kCatalogueSize];
       d88::ReadCatalogue(image, catalogue);
@@ -283,6 +283,86 @@ void ApplyListedEdits(const d88fuzz::FuzzInput& input,
 
 }  // namespace
 
+// One --sector edit of a record chosen by the input's hash, written with -o:
+// the images stay as they are, and an output written differs from its image
+// only inside that record's data; a refused edit writes no output.
+void CheckSectorEdit(d88::D88Image* image, const Paths& paths,
+                     const uint8_t* data, size_t size, const std::string& root,
+                     const d88::Messages& messages) {
+  uint64_t hash = 1469598103934665603u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211u;
+  const int32_t disk = static_cast<int32_t>(hash % 2);
+  const int32_t track = static_cast<int32_t>((hash >> 1) % 4);
+  const int32_t index = static_cast<int32_t>((hash >> 3) % 3);
+  const std::string file = root + "/sector.bin";
+  WriteFile(file, Bytes((hash >> 5) % 1100, static_cast<uint8_t>(hash >> 16)));
+  const std::string argument = std::to_string(disk) + ":" +
+                               std::to_string(track) + ":@" +
+                               std::to_string(index) + "=" + file;
+  d88::SectorEdit edit;
+  if (!d88::ParseSectorEdit(argument.c_str(), &edit)) std::abort();
+  std::vector<std::string> outputs;
+  std::vector<const char*> output_paths;
+  char image_paths[2][4096];
+  char* images[2];
+  for (size_t i = 0; i < paths.size(); ++i) {
+    outputs.push_back(root + "/sector-out" + std::to_string(i) + ".d88");
+    std::snprintf(image_paths[i], sizeof image_paths[i], "%s",
+                  paths[i].c_str());
+    images[i] = image_paths[i];
+  }
+  for (const std::string& output : outputs)
+    output_paths.push_back(output.c_str());
+  d88::PutOptions options = {};
+  options.images = images;
+  options.image_count = static_cast<int32_t>(paths.size());
+  options.sector_edits = &edit;
+  options.sector_edit_count = 1;
+  options.pad = (hash >> 24) & 1;
+  options.outputs = output_paths.data();
+  options.output_count = static_cast<int32_t>(outputs.size());
+  options.quiet = true;
+  static d88::TextOut out(stdout);
+  static d88::Put put;
+  const std::vector<Bytes> before = [&] {
+    std::vector<Bytes> all;
+    for (const std::string& path : paths) all.push_back(ReadWhole(path));
+    return all;
+  }();
+  const int status = d88::ExitStatusOf(put.Run(options, &out, messages));
+  // Where the record's data lies, as the reader finds it in the image.
+  d88::TrackRecordPlace record = {};
+  int32_t file_index = -1;
+  bool opened = image->Open(paths[0].c_str()) &&
+                (paths.size() < 2 || image->AddFile(paths[1].c_str()));
+  if (opened && image->SelectDisk(disk) &&
+      image->GetTrackRecords(track, index, &record, 1) == 1) {
+    file_index = image->GetDiskFile();
+  }
+  image->Close();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (ReadWhole(paths[i]) != before[i])
+      Broken("--sector -o changed an image");
+    struct stat info;
+    const bool written = stat(outputs[i].c_str(), &info) == 0;
+    if (status != 0 && written) Broken("a refused --sector wrote an output");
+    if (status != 0 || !written) continue;
+    const Bytes now = ReadWhole(outputs[i]);
+    if (now.size() != before[i].size()) Broken("--sector changed a size");
+    for (size_t k = 0; k < now.size(); ++k) {
+      const bool inside =
+          static_cast<int32_t>(i) == file_index &&
+          static_cast<int64_t>(k) >= record.data_offset &&
+          static_cast<int64_t>(k) < record.data_offset + record.header.length;
+      if (now[k] != before[i][k] && !inside) {
+        Broken("--sector wrote outside its record");
+      }
+    }
+    unlink(outputs[i].c_str());
+  }
+  unlink(file.c_str());
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static d88::D88Image* image = new d88::D88Image(new d88::ReaderCache());
   static const std::string root = d88fuzz::PrivateRoot();
@@ -385,6 +465,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     EmptyFolder(again);
   }
+  CheckSectorEdit(image, paths, data, size, root, put_messages);
   EmptyFolder(work);
   return 0;
 }
