@@ -31,23 +31,23 @@ bool SetUpProcess(int* argc, char*** argv) {
 }  // namespace
 
 Program::Program(int* argc, char*** argv, const char* name,
-                 const CommandLineSpec& spec)
+                 const CommandLineRules& rules)
     : stdout_closed(SetUpProcess(argc, argv)),
       out(stdout),
       err(stderr),
       messages(&err, UserLanguage(), name),
       name(name),
-      spec_(spec),
+      rules_(rules),
       argc_(*argc),
       invoked_(*argc > 0 && (*argv)[0] != nullptr ? (*argv)[0] : name),
       options_(),
-      line_(*argc, *argv, options_, spec.option_count + 2) {
-  D88_CHECK(spec.option_count + 2 <= kMaxOptions);
-  for (int32_t i = 0; i < spec.option_count; ++i) {
-    options_[i] = spec.options[i];
+      line_(*argc, *argv, options_, rules.option_count + 2) {
+  D88_CHECK(rules.option_count + 2 <= kMaxOptions);
+  for (int32_t i = 0; i < rules.option_count; ++i) {
+    options_[i] = rules.options[i];
   }
-  options_[spec.option_count] = {kHelpId, "help", 'h', false};
-  options_[spec.option_count + 1] = {kVersionId, "version", '\0', false};
+  options_[rules.option_count] = {kHelpId, "help", 'h', false};
+  options_[rules.option_count + 1] = {kVersionId, "version", '\0', false};
   // Once, so that names and text staying code page 932 bytes is no surprise.
   const char* locale = port::UnloadedLocale();
   if (locale != nullptr) {
@@ -56,10 +56,10 @@ Program::Program(int* argc, char*** argv, const char* name,
 }
 
 int Program::WrongUsage() {
-  if (spec_.usage_line != MessageId::kCount && !messages.Says(spec_.usage)) {
-    messages.Say(spec_.usage_line, {MessageArg::User(invoked_)});
+  if (rules_.usage_line != MessageId::kCount && !messages.Says(rules_.usage)) {
+    messages.Say(rules_.usage_line, {MessageArg::User(invoked_)});
   } else {
-    messages.Say(spec_.usage);
+    messages.Say(rules_.usage);
   }
   return 1;
 }

@@ -29,7 +29,7 @@ enum class Taken : uint8_t {
 
 // A program's command line beside --help and --version, which every program
 // has.
-struct CommandLineSpec {
+struct CommandLineRules {
   const OptionSpec* options;  // ids from 1 up; none is help or version
   int32_t option_count;
   int32_t min_operands;  // fewer: no image given
@@ -49,9 +49,9 @@ class Program {
   // written as port::SetUpFileWriting says. Then the streams and the
   // messages, in the user's language, are ready, and a locale that cannot
   // be loaded has been warned of. Requires main's own argc and argv, and
-  // spec to outlive the program.
+  // rules to outlive the program.
   Program(int* argc, char*** argv, const char* name,
-          const CommandLineSpec& spec);
+          const CommandLineRules& rules);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -115,7 +115,7 @@ class Program {
   // Names the option that made the command line's Next return kBad for arg.
   void ReportBadOption(const char* arg);
 
-  const CommandLineSpec& spec_;
+  const CommandLineRules& rules_;
   int argc_;
   const char* invoked_;  // argv[0], the program as invoked
   OptionSpec options_[kMaxOptions];
@@ -143,11 +143,11 @@ bool Program::ReadCommandLine(Take take) {
     exit_status_ = taken == Taken::kWrongUsage ? WrongUsage() : 1;
     return false;
   }
-  if (operand_count() < spec_.min_operands) {
+  if (operand_count() < rules_.min_operands) {
     exit_status_ = NoImage();
     return false;
   }
-  if (operand_count() > spec_.max_operands) {
+  if (operand_count() > rules_.max_operands) {
     exit_status_ = WrongUsage();
     return false;
   }

@@ -30,7 +30,7 @@ constexpr d88::OptionSpec kOptions[] = {
     {kQuietOption, "quiet", 'q', false},
 };
 // No image is no wrong usage for a window of its own, which shows its help.
-constexpr d88::CommandLineSpec kCommandLine = {
+constexpr d88::CommandLineRules kCommandLine = {
     kOptions,
     static_cast<int32_t>(std::size(kOptions)),
     0,

@@ -18,7 +18,7 @@ constexpr d88::OptionSpec kOptions[] = {
     {kDumpOption, "dump", '\0', true},
     {kDumpEntryOption, "dump-entry", '\0', true},
 };
-constexpr d88::CommandLineSpec kCommandLine = {
+constexpr d88::CommandLineRules kCommandLine = {
     kOptions, static_cast<int32_t>(std::size(kOptions)), 1, INT32_MAX,
     d88::MessageId::kInfoUsage};
 

@@ -24,7 +24,7 @@ constexpr d88::OptionSpec kOptions[] = {
     {kNameOption, "name", '\0', true},
     {kForceOption, "force", '\0', false},
 };
-constexpr d88::CommandLineSpec kCommandLine = {
+constexpr d88::CommandLineRules kCommandLine = {
     kOptions, static_cast<int32_t>(std::size(kOptions)), 1, 2,
     d88::MessageId::kNewUsage};
 

@@ -44,7 +44,7 @@ constexpr d88::OptionSpec kOptions[] = {
     {kSectorOption, "sector", '\0', true},
     {kPadOption, "pad", '\0', false},
 };
-constexpr d88::CommandLineSpec kCommandLine = {
+constexpr d88::CommandLineRules kCommandLine = {
     kOptions, static_cast<int32_t>(std::size(kOptions)), 1, INT32_MAX,
     d88::MessageId::kPutUsage};
 
