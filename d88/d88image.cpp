@@ -376,26 +376,21 @@ int32_t D88Image::GetTrackSectorIds(int32_t track, uint8_t* dest,
 
 int32_t D88Image::GetTrackRecords(int32_t track, int32_t first,
                                   TrackRecordPlace* records, int32_t capacity) {
-  int64_t position = 0;
-  if (first < 0 || !FindTrack(track, &position)) return 0;
   int32_t filled = 0;
-  int64_t step = 0;
-  for (int32_t i = 0; i < kMaxTrackRecords && filled < capacity; ++i) {
-    RecordHeader header;
-    CachedFile& file = files_[selected_slot_];
-    if (!file.ReadRecordHeader(position, step, &header)) {
-      failure_ = file.short_read_status();
-      break;
-    }
-    if (i >= first) {
-      records[filled++] = {header, position + kRecordHeaderSize};
-    }
-    // The same end as GetTrackSectorIds.
-    if (i == header.count - 1) break;
-    step = kRecordHeaderSize + header.length;
-    position += step;
-  }
+  if (first < 0 || capacity <= 0) return 0;
+  WalkTrackRecords(track, [&](int32_t i, const TrackRecordPlace& record) {
+    if (i >= first) records[filled++] = record;
+    return filled < capacity;
+  });
   return filled;
+}
+
+bool D88Image::ReadWalkHeader(int64_t position, int64_t step,
+                              RecordHeader* header) {
+  CachedFile& file = files_[selected_slot_];
+  if (file.ReadRecordHeader(position, step, header)) return true;
+  failure_ = file.short_read_status();
+  return false;
 }
 
 int32_t D88Image::ReadDiskFile(int64_t offset, uint8_t* dest, int32_t size) {

@@ -247,6 +247,28 @@ class D88Image {
   int32_t GetTrackRecords(int32_t track, int32_t first,
                           TrackRecordPlace* records, int32_t capacity);
 
+  // Walks track as GetTrackSectorIds does and calls visit(index, record)
+  // for each record in walk order, with its whole header and where its data
+  // starts, until visit returns false. Returns the records visited; 0 when
+  // no file is open or the track is absent.
+  template <typename Visit>
+  int32_t WalkTrackRecords(int32_t track, Visit visit) {
+    int64_t position = 0;
+    if (!FindTrack(track, &position)) return 0;
+    int64_t step = 0;
+    for (int32_t i = 0; i < kMaxTrackRecords; ++i) {
+      RecordHeader header;
+      if (!ReadWalkHeader(position, step, &header)) return i;
+      if (!visit(i, TrackRecordPlace{header, position + kRecordHeaderSize}) ||
+          i == header.count - 1) {
+        return i + 1;
+      }
+      step = kRecordHeaderSize + header.length;
+      position += step;
+    }
+    return kMaxTrackRecords;
+  }
+
   // Reads up to size bytes at offset of the selected disk's file into dest.
   // Returns the bytes read: fewer where the file ends or cannot be read
   // (GetFailure says why), 0 when nothing is selected.
@@ -269,6 +291,11 @@ class D88Image {
   // True when file holds a byte at end - 1, or cannot be read there; true
   // for end <= 0.
   static bool Reaches(CachedFile* file, int64_t end);
+
+  // Reads the record header at position of the selected disk's file, step
+  // bytes after the one before; false, with the failure kept, where the
+  // file ends or cannot be read.
+  bool ReadWalkHeader(int64_t position, int64_t step, RecordHeader* header);
 
   // Sets *position to the file offset of track's first record; false when
   // no file is open or the track is absent.

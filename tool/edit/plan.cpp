@@ -876,18 +876,14 @@ void EditPlan::CheckSectorEdit(D88Image* image, const SectorEdit& asked,
         matches = 1;
       }
     } else {
-      TrackRecordPlace records[64];
-      int32_t walked = 0;
-      for (int32_t got = 64; got == 64; walked += got) {
-        got = image->GetTrackRecords(asked.track, walked, records, 64);
-        for (int32_t k = 0; k < got; ++k) {
-          if (records[k].header.r != asked.sector) continue;
-          if (matches++ == 0) {
-            found = records[k];
-            edit->record = walked + k;
-          }
-        }
-      }
+      image->WalkTrackRecords(
+          asked.track, [&](int32_t index, const TrackRecordPlace& record) {
+            if (record.header.r == asked.sector && matches++ == 0) {
+              found = record;
+              edit->record = index;
+            }
+            return true;
+          });
     }
   }
   if (matches != 1) {

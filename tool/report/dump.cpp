@@ -100,21 +100,19 @@ bool SectorDump::WriteRange(D88Image* image, const DumpRange& range) {
   const bool selected = image->SelectDisk(range.disk);
   const bool present = selected && image->IsTrackPresent(range.track);
   int32_t shown = 0;
-  int32_t walked = 0;
-  // The walk a chunk at a time: a track holds at most 65,535 records, each
-  // of them shown once.
-  for (int32_t got = present ? kRecordsAtOnce : 0; got == kRecordsAtOnce;) {
-    got = image->GetTrackRecords(range.track, walked, records_, kRecordsAtOnce);
-    for (int32_t k = 0; k < got; ++k) {
-      const TrackRecordPlace& record = records_[k];
-      if (range.all ||
-          (record.header.r >= range.first && record.header.r <= range.last)) {
-        WriteRecord(image, range.disk, range.track, walked + k, record);
-        ++shown;
-      }
-    }
-    walked += got;
-  }
+  const int32_t walked =
+      !present
+          ? 0
+          : image->WalkTrackRecords(
+                range.track,
+                [&](int32_t index, const TrackRecordPlace& record) {
+                  if (range.all || (record.header.r >= range.first &&
+                                    record.header.r <= range.last)) {
+                    WriteRecord(image, range.disk, range.track, index, record);
+                    ++shown;
+                  }
+                  return true;
+                });
   if (json_ != nullptr) json_->EndArray();
   if (!selected) {
     Note("no such disk, or its header cannot be read");
@@ -172,16 +170,13 @@ void SectorDump::WriteEntry(D88Image* image, const uint8_t* catalogue,
     }
     // The record the lookup found, by where its data lies.
     bool shown = false;
-    int32_t walked = 0;
-    for (int32_t got = kRecordsAtOnce; !shown && got == kRecordsAtOnce;) {
-      got = image->GetTrackRecords(p.track, walked, records_, kRecordsAtOnce);
-      for (int32_t k = 0; !shown && k < got; ++k) {
-        if (records_[k].data_offset != place.offset) continue;
-        WriteRecord(image, entry.disk, p.track, walked + k, records_[k]);
-        shown = true;
-      }
-      walked += got;
-    }
+    image->WalkTrackRecords(
+        p.track, [&](int32_t index, const TrackRecordPlace& record) {
+          if (record.data_offset != place.offset) return true;
+          WriteRecord(image, entry.disk, p.track, index, record);
+          shown = true;
+          return false;
+        });
     if (!shown || place.length < kFileSectorSize) break;
     p = NextRunPosition(p);
   }

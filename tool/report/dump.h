@@ -46,8 +46,7 @@ struct DumpRange {
 bool ParseDumpRange(const char* text, DumpRange* range);
 
 // Writes dumps as text or JSON, with room of its own for a record's data
-// and an entry's run, and a run of headers: about 550 KB. Give it static
-// storage.
+// and an entry's run: about 520 KB. Give it static storage.
 class SectorDump {
  public:
   SectorDump() = default;
@@ -80,12 +79,9 @@ class SectorDump {
   // Writes what line_ holds, and empties it.
   void FlushLine();
 
-  static constexpr int32_t kRecordsAtOnce = 1024;
-
   TextOut* out_ = nullptr;
   JsonWriter* json_ = nullptr;
   bool shows_shift_jis_ = false;
-  TrackRecordPlace records_[kRecordsAtOnce];
   uint8_t data_[65536];
   uint8_t run_[kMaxEntrySectors * kFileSectorSize];
   char hex_[2 * 65536 + 1];
