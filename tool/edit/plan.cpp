@@ -657,14 +657,8 @@ void EditPlan::Place(D88Image* image, PlannedEdit* edit) {
 void EditPlan::WriteCatalogueEntries(D88Image* image) {
   // Every entry's 16 bytes lie in the first or second catalogue sector.
   SectorPlace sectors[2];
-  bool found[2] = {false, false};
-  if (image->SelectDisk(0)) {
-    image->SetSectorRange(kFirstFileSector, kLastFileSector);
-    for (int32_t s = 0; s < 2; ++s) {
-      found[s] = LocateFileSector(
-          image, {kCatalogueTrack, kFirstFileSector + s}, &sectors[s]);
-    }
-  }
+  bool found[2];
+  LocateCatalogueSectors(image, sectors, found);
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     const uint8_t* now = CatalogueEntryBytes(new_catalogue_, i);
     if (std::memcmp(now, CatalogueEntryBytes(catalogue_, i),
@@ -920,13 +914,12 @@ void EditPlan::CheckSectorEdit(D88Image* image, const SectorEdit& asked,
   // Catalogue sectors change the catalogue the run leaves: its first 1,024
   // bytes of data in each.
   if (asked.disk != 0) return;
-  image->SetSectorRange(kFirstFileSector, kLastFileSector);
+  SectorPlace sectors[2];
+  bool located[2];
+  LocateCatalogueSectors(image, sectors, located);
   for (int32_t s = 0; s < 2; ++s) {
-    SectorPlace sector;
-    if (LocateFileSector(image, {kCatalogueTrack, kFirstFileSector + s},
-                         &sector) &&
-        sector.file == edit->place.file &&
-        sector.offset == edit->place.offset) {
+    if (located[s] && sectors[s].file == edit->place.file &&
+        sectors[s].offset == edit->place.offset) {
       std::memset(catalogue_patch_ + s * kFileSectorSize, 0, kFileSectorSize);
       std::memcpy(catalogue_patch_ + s * kFileSectorSize, file_buffer_,
                   static_cast<size_t>(edit->padded < kFileSectorSize

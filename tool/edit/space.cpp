@@ -65,17 +65,25 @@ bool PlaceSet::Contains(const SectorPlace& place, int32_t owner) const {
                             });
 }
 
+void LocateCatalogueSectors(D88Image* image, SectorPlace (&sectors)[2],
+                            bool (&found)[2]) {
+  found[0] = found[1] = false;
+  if (!image->SelectDisk(0)) return;
+  image->SetSectorRange(kFirstFileSector, kLastFileSector);
+  for (int32_t s = 0; s < 2; ++s) {
+    found[s] = LocateFileSector(image, {kCatalogueTrack, kFirstFileSector + s},
+                                &sectors[s]);
+  }
+}
+
 void CollectCoveredSectors(D88Image* image, const uint8_t* catalogue,
                            PlaceSet* covered) {
   covered->Clear();
-  SectorPlace place;
-  if (image->SelectDisk(0)) {
-    image->SetSectorRange(kFirstFileSector, kLastFileSector);
-    for (int32_t r = kFirstFileSector; r < kFirstFileSector + 2; ++r) {
-      if (LocateFileSector(image, {kCatalogueTrack, r}, &place)) {
-        covered->Add(place, PlaceSet::kCatalogue);
-      }
-    }
+  SectorPlace sectors[2];
+  bool found[2];
+  LocateCatalogueSectors(image, sectors, found);
+  for (int32_t s = 0; s < 2; ++s) {
+    if (found[s]) covered->Add(sectors[s], PlaceSet::kCatalogue);
   }
   for (int32_t i = 0; i < kCatalogueEntryCount; ++i) {
     CatalogueEntry entry;
@@ -84,6 +92,7 @@ void CollectCoveredSectors(D88Image* image, const uint8_t* catalogue,
     image->SetSectorRange(kFirstFileSector, kLastFileSector);
     RunPosition p = {entry.track, entry.sector};
     for (int32_t k = 0; k < entry.length / kFileSectorSize; ++k) {
+      SectorPlace place;
       if (!LocateFileSector(image, p, &place)) break;  // the run stops here
       covered->Add(place, i);
       p = NextRunPosition(p);

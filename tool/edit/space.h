@@ -69,6 +69,11 @@ constexpr int32_t kReservedTracks = 2;
 // file.
 bool LocateFileSector(D88Image* image, RunPosition p, SectorPlace* place);
 
+// Selects Disk A and looks its two catalogue sectors up as LocateFileSector
+// does: found[s] says whether sectors[s] was filled.
+void LocateCatalogueSectors(D88Image* image, SectorPlace (&sectors)[2],
+                            bool (&found)[2]);
+
 // Sectors of the image by where their first 1,024 data bytes lie, each with
 // the entry it belongs to, answering which of them a sector's bytes overlap.
 class PlaceSet {
